@@ -1,0 +1,53 @@
+#pragma once
+
+#include "comport_global.h"
+#include "serialdevice.h"
+
+#include <QList>
+#include <QMutex>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+
+class QTimer;
+
+// SerialDevice over a QSerialPort. Writes whole frames without waiting; gathers received bytes
+// into bursts that end when the line has been quiet for the sample interval.
+class COMPORT_EXPORT Comport : public SerialDevice
+{
+    Q_OBJECT
+public:
+    explicit Comport(QObject* parent = nullptr);
+    ~Comport() override;
+
+    bool open(const QSerialPortInfo& info, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
+              QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
+    // Opens a serial device by its path (any tty, a pseudo-terminal included), which a
+    // QSerialPortInfo from the system's port list cannot describe.
+    bool open(const QString& path, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
+              QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
+
+    // Milliseconds of silence that end a burst; 0 or less delivers every read at once.
+    void setSampleInterval(int interval);
+    int sampleInterval() const { return m_sampleInterval; }
+
+    // The reason of the last failed open (for example a permission error), empty otherwise.
+    QString lastError() const { return m_lastError; }
+
+public slots:
+    void close() override;
+    bool write(const QByteArray& data) override;
+    bool isHaveValidPort() const override;
+    virtual QList<QSerialPortInfo> getAllPorts() const;
+
+private slots:
+    void portReadyRead();
+    void timerTimeout();
+
+protected:
+    QSerialPort* m_serialPort = nullptr;
+    QSerialPortInfo m_portInfo;
+    QTimer* m_timer = nullptr;
+    int m_sampleInterval = 50;
+    QMutex m_mutex;
+    QString m_lastError;
+};

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "loglink_global.h"
+#include "records.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QString>
+
+#include <instrum.h>
+
+class Plugport;
+class Flashvol;
+
+// The one object through which the program talks to a logger: frames, device records, command
+// sequences, reply decoding, connection handling and the import of samples from the logger's
+// storage volume. Lives on the GUI thread.
+class LOGLINK_EXPORT Loglink : public Instrum
+{
+    Q_OBJECT
+public:
+    static constexpr ushort kVendorId = 0x2E88;
+    static constexpr ushort kProductId = 0x4608;
+
+    explicit Loglink(QObject* parent = nullptr);
+    ~Loglink() override;
+
+    // Connection
+    virtual bool open(const QSerialPortInfo& port, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
+                      QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
+    // Opens a serial device by path (any tty, a pseudo-terminal included) without looking for
+    // the logger's USB identity. For the command-line tool and tests.
+    bool openDevice(const QString& path, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
+                    QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
+    // The reason the last open failed (a permission error, say), empty if it did not.
+    QString lastOpenError() const;
+    QList<QSerialPortInfo> getAllPorts() const;
+    void initCommands() override;
+
+    // Takes the samples from this directory instead of searching for the logger's volume. The
+    // import waits for the directory as it would for the volume. Empty to search again.
+    void setVolumeRoot(const QString& dir);
+
+    // Records
+    DeviceParam& getDeviceParam();
+    DataParam& getDataParam();
+    DataStore& getDataStore();
+
+    static QString modelToStr(uchar code);
+    static QString unitToStr(uchar code);
+    static QString alarmModeToStr(uchar code);
+    static QString startSignToStr(uchar code);
+    static QString stopSignToStr(uchar code);
+    static QString idToStr(uchar code);
+
+    // Frame codec
+    QByteArray encodeCmd(const QByteArray& payload);
+    ushort getCheckSum(uchar* data, int len);
+
+    // Command builders: each builds one frame and queues it
+    void cmdReadDeviceParam();
+    void cmdWriteDeviceParam(const DeviceParam& param);
+    void cmdReadAlarmParam();
+    void cmdWriteAlarmParam(const DeviceParam& param);
+    void cmdReadLanguage();
+    void cmdWriteLanguage(uchar language);
+    void cmdReadSN();
+    void cmdReadDesc();
+    void cmdWriteDesc(const DeviceParam& param);
+    void cmdReadStoreInfo();
+    void cmdReadMarkData();
+    void cmdReadAlarmInfo();
+    void cmdReadConfigTime();
+    void cmdReadAlarmData();
+    void cmdWriteParamCompleted();
+    void cmdReadParamCompleted();
+    void cmdReadStoreDataCompleted();
+
+    // Sequences
+    void readParam();
+    bool writeParam(const DeviceParam& param);
+    void readAllData();
+    void cmdStartRecording();
+    void cmdStopRecording();
+
+    // Reply decoders: pure functions of one validated frame into the records
+    void decodeDeviceParam(const QByteArray& frame);
+    void decodeAlarmParam(const QByteArray& frame);
+    void decodeLanguage(const QByteArray& frame);
+    void decodeDeviceSN(const QByteArray& frame);
+    void decodeDeviceDesc(const QByteArray& frame);
+    void decodeStoreInfo(const QByteArray& frame);
+    void decodeMarkData(const QByteArray& frame);
+    void decodeAlarmInfo(const QByteArray& frame);
+    void decodeConfigTime(const QByteArray& frame);
+    void decodeAlarmData(const QByteArray& frame);
+
+    // Sample import from the logger's storage volume
+    bool readStoreDataFromCSV();
+
+signals:
+    void ReadParamCompleted();
+    void WriteParamCompleted();
+    void ReadStoreDataCompleted();
+
+protected:
+    void initConnect() override;
+    void decodeFrame(const QByteArray& frame) override;
+    bool isMarker(const Command& command) const override;
+
+private slots:
+    void nextCommand(Command* command, Pump::PoolMode mode) override;
+    void serialDeviceArrival(const QString& devInfo);
+    void serialDeviceRemoved(const QString& devInfo);
+
+private:
+    void queueFrame(const QByteArray& payload);
+
+    Plugport* m_plugport = nullptr;
+    DeviceParam m_deviceParam;
+    DataParam m_dataParam;
+    DataStore m_dataStore;
+    Flashvol* m_flashvol = nullptr;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "plugport_global.h"
+
+#include <comport.h>
+
+#include <QList>
+#include <QString>
+
+class Plugwatch;
+
+// One serial port of the device registry that belongs to a USB device with wanted identifiers.
+class PLUGPORT_EXPORT PlugportInfo
+{
+public:
+    PlugportInfo() = default;
+    PlugportInfo(const QString& portName, const QString& friendlyName, const QString& instanceId)
+        : portName(portName), friendlyName(friendlyName), instanceId(instanceId) {}
+
+    QString portName;     // COM5 on Windows, ttyACM0 on Linux
+    QString friendlyName; // upper-cased, for example USB SERIAL DEVICE (COM5)
+    QString instanceId;   // upper-cased, for example USB\VID_2E88&PID_4608\5&1A2B3C4D&0&2
+};
+
+// The logger's serial port: a Comport that knows the USB identifiers of the logger, offers only
+// the logger's ports, opens a port only after finding it in the device registry, and closes
+// itself when its logger is pulled out. Besides its own pair it accepts vendor 0x5656,
+// product 0x4608.
+class PLUGPORT_EXPORT Plugport : public Comport
+{
+    Q_OBJECT
+public:
+    static constexpr ushort kAltVendorId = 0x5656;
+    static constexpr ushort kAltProductId = 0x4608;
+
+    Plugport(ushort vid, ushort pid, QObject* parent = nullptr);
+    ~Plugport() override;
+
+    bool open(const QSerialPortInfo& info, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
+              QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
+    using Comport::open; // opening by path stays available
+
+    QList<PlugportInfo> getUSBInfo(ushort vid, ushort pid);
+    static bool getHardwareID(const QString& id, ushort& vid, ushort& pid);
+
+public slots:
+    QList<QSerialPortInfo> getAllPorts() const override;
+
+signals:
+    void arrival(QString devInfo);
+    void removed(QString devInfo);
+
+private slots:
+    void usbArrival(const QString& devInfo);
+    void usbRemoved(const QString& devInfo);
+
+private:
+    bool matchesIdentity(quint16 vid, quint16 pid) const;
+
+    ushort m_vid;
+    ushort m_pid;
+    Plugwatch* m_watcher = nullptr;
+    PlugportInfo m_info;
+};
