@@ -1,0 +1,6 @@
+#pragma once
+
+// Queue and state machine behind Instrum.
+class CommandPump
+{
+};
