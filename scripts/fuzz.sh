@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a build for a bounded time each; fails on the first crash or sanitizer report.
+#   usage: scripts/fuzz.sh BUILD_DIR [SECONDS]
+set -euo pipefail
+build=${1:?usage: fuzz.sh BUILD_DIR [SECONDS]}
+seconds=${2:-60}
+shopt -s nullglob
+targets=("$build"/fuzz/fuzz_*)
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "fuzz: no targets in $build/fuzz" >&2
+  exit 1
+fi
+for t in "${targets[@]}"; do
+  name=$(basename "$t")
+  corpus="$build/fuzz-corpus/$name"
+  mkdir -p "$corpus"
+  echo "fuzz: $name for ${seconds}s"
+  log="$build/fuzz-$name.log"
+  if ! QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+      "$t" -max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=1 "$corpus" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "fuzz: $name failed (log: $log)" >&2
+    exit 1
+  fi
+  tail -n 8 "$log"
+done

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test:
+#   1. the normal build and its tests,
+#   2. the compile check of the Windows-only sources,
+#   3. a build with AddressSanitizer and UndefinedBehaviorSanitizer (clang), its tests, and a bounded run
+#      of every fuzz target.
+# Pass --quick to stop after step 2.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
+
+./scripts/install-deps.sh
+
+jobs=$(nproc)
+testjobs=$(( jobs < 4 ? jobs : 4 ))
+
+echo "== normal build"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$testjobs"
+
+echo "== Windows sources compile check"
+./scripts/check-windows.sh
+
+[ "$quick" -eq 1 ] && exit 0
+
+echo "== sanitizer build"
+CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DLOGDESK_SANITIZE=ON -DLOGDESK_FUZZ=ON -DLOGDESK_BENCH=OFF
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" \
+  ctest --test-dir build-asan --output-on-failure -j "$testjobs"
+
+echo "== fuzzing"
+./scripts/fuzz.sh build-asan "${FUZZ_SECONDS:-60}"
