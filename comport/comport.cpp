@@ -1,0 +1,177 @@
+#include "comport.h"
+
+#include "comport_log.h"
+#include "portinfo.h"
+
+#include <QMutexLocker>
+#include <QTimer>
+
+Comport::Comport(QObject* parent)
+    : SerialDevice(parent)
+    , m_serialPort(new QSerialPort(this))
+    , m_timer(new QTimer(this))
+{
+    connect(m_serialPort, &QIODevice::readyRead, this, &Comport::portReadyRead);
+    connect(m_timer, &QTimer::timeout, this, &Comport::timerTimeout);
+}
+
+Comport::~Comport()
+{
+    close();
+    delete m_timer;
+    m_timer = nullptr;
+    delete m_serialPort;
+    m_serialPort = nullptr;
+}
+
+bool Comport::open(const QSerialPortInfo& info, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
+                   QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
+{
+    if (m_opened) {
+        m_lastError = tr("The serial port %1 is already open.").arg(m_portInfo.systemLocation());
+        qCDebug(lcComport).noquote() << "Comport::open" << info.systemLocation() << m_lastError;
+        return false;
+    }
+
+    m_portInfo = info;
+    if (info.systemLocation().isEmpty()) {
+        m_lastError = tr("No serial port was given.");
+        qCDebug(lcComport).noquote() << "Comport::open" << m_lastError;
+        return false;
+    }
+
+    m_serialPort->setPort(info);
+    if (!m_serialPort->open(QIODevice::ReadWrite)) {
+        m_lastError = m_serialPort->errorString();
+        qCDebug(lcComport).noquote() << "Comport::open" << info.systemLocation() << m_lastError;
+        return false;
+    }
+
+    // A driver that refuses a line setting still leaves a usable port; the logger's
+    // bridge ignores them anyway.
+    m_serialPort->setBaudRate(baudRate, QSerialPort::AllDirections);
+    m_serialPort->setDataBits(dataBits);
+    m_serialPort->setParity(parity);
+    m_serialPort->setStopBits(stopBits);
+    m_serialPort->setFlowControl(QSerialPort::NoFlowControl);
+
+    m_lastError.clear();
+    m_opened = true;
+    qCDebug(lcComport).noquote() << "Comport::open" << info.systemLocation();
+    emit opened();
+    return true;
+}
+
+bool Comport::open(const QString& path, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
+                   QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
+{
+    // A port the system lists keeps its identifiers; anything else (a pseudo-terminal)
+    // gets a description that names only its path.
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& port : ports) {
+        if (port.systemLocation() == path)
+            return open(port, baudRate, dataBits, parity, stopBits);
+    }
+
+    SerialPortDescription description;
+    description.systemLocation = path;
+    description.portName = path.startsWith(QLatin1String("/dev/")) ? path.mid(5) : path.section(QLatin1Char('/'), -1);
+    return open(makeSerialPortInfo(description), baudRate, dataBits, parity, stopBits);
+}
+
+void Comport::setSampleInterval(int interval)
+{
+    // A running timer keeps its interval: the burst being gathered ends as it began.
+    m_sampleInterval = interval;
+}
+
+void Comport::close()
+{
+    if (!m_opened)
+        return;
+
+    m_timer->stop();
+    m_serialPort->close();
+    {
+        // Bytes of an unfinished burst would otherwise lead the first reply after the next
+        // open and spoil it.
+        QMutexLocker locker(&m_mutex);
+        m_buffer.clear();
+    }
+    m_opened = false;
+    qCDebug(lcComport).noquote() << "Comport::close" << m_portInfo.systemLocation();
+    emit closed();
+}
+
+bool Comport::write(const QByteArray& data)
+{
+    if (!m_opened)
+        return false;
+
+    qCDebug(lcComport).noquote() << "Comport::write" << data.toHex();
+    const qint64 written = m_serialPort->write(data);
+    return written == qint64(data.size());
+}
+
+bool Comport::isHaveValidPort() const
+{
+    return !getAllPorts().isEmpty();
+}
+
+QList<QSerialPortInfo> Comport::getAllPorts() const
+{
+    return QSerialPortInfo::availablePorts();
+}
+
+// Bursts are taken out of the buffer under the lock and emitted after it is released: a
+// receiver may spin the event loop (the sample import does), and a read arriving meanwhile
+// must not block on the lock its own emitter still holds.
+void Comport::portReadyRead()
+{
+    if (!m_opened || !m_serialPort->isOpen())
+        return;
+    if (m_serialPort->bytesAvailable() <= 0)
+        return;
+
+    const QByteArray bytes = m_serialPort->readAll();
+    qCDebug(lcComport).noquote() << "Comport::portReadyRead" << bytes.toHex();
+
+    if (m_sampleInterval <= 0) {
+        // A burst still gathered under the previous interval goes out first and whole, and
+        // its timer must not deliver it again.
+        m_timer->stop();
+        QByteArray pending;
+        {
+            QMutexLocker locker(&m_mutex);
+            pending.swap(m_buffer);
+        }
+        if (!pending.isEmpty()) {
+            emit readyRead(pending);
+            if (!m_opened)
+                return;
+        }
+        emit readyRead(bytes);
+        return;
+    }
+
+    {
+        QMutexLocker locker(&m_mutex);
+        m_buffer.append(bytes);
+    }
+    // Every arrival pushes the end of the burst out by one whole interval.
+    m_timer->start(m_sampleInterval);
+}
+
+void Comport::timerTimeout()
+{
+    m_timer->stop();
+    QByteArray burst;
+    {
+        QMutexLocker locker(&m_mutex);
+        burst.swap(m_buffer);
+    }
+    if (burst.isEmpty())
+        return;
+    qCDebug(lcComport).noquote() << "Comport::timerTimeout" << burst.toHex();
+    emit readyRead(burst);
+}

@@ -1,0 +1,3 @@
+#include "comport_log.h"
+
+Q_LOGGING_CATEGORY(lcComport, "logdesk.comport")
