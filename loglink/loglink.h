@@ -56,8 +56,18 @@ public:
     static QString idToStr(uchar code);
 
     // Frame codec
+    // The complete frame for a payload; empty (and logged) for a payload over 250 bytes.
     QByteArray encodeCmd(const QByteArray& payload);
     ushort getCheckSum(uchar* data, int len);
+
+    // What decodeFrame makes of one received chunk.
+    enum class FrameCheck {
+        NotAFrame,  // no 5A A5 header: dropped, nothing reported
+        BadLength,  // length differs from its length byte + 5: reported as a failure
+        UnknownId,  // well-formed, but no decoder for its id: dropped, nothing reported
+        Decodable,  // decoded, then reported as a success
+    };
+    static FrameCheck checkFrame(const QByteArray& chunk);
 
     // Command builders: each builds one frame and queues it
     void cmdReadDeviceParam();
@@ -123,4 +133,6 @@ private:
     DataParam m_dataParam;
     DataStore m_dataStore;
     Flashvol* m_flashvol = nullptr;
+    // Verdict of the latest parameter read; a download is good only when its own read was.
+    bool m_lastReadOk = true;
 };

@@ -1,0 +1,360 @@
+// Requests to the logger: one builder per command, the sequences built from them, and the
+// handling of the queue markers that turn finished sequences into completion signals.
+#include "loglink.h"
+#include "loglink_log.h"
+#include "protocol.h"
+
+#include <plugport.h>
+
+#include <QTextCodec>
+
+#include <cmath>
+#include <limits>
+
+using namespace LoglinkProtocol;
+
+namespace {
+
+void appendU16(QByteArray& out, quint16 value)
+{
+    out.append(char(value & 0xFF));
+    out.append(char(value >> 8));
+}
+
+// Six bytes: year - 2000 (modulo 256), month, day, hour, minute, second, as stored. A null or
+// invalid date-time sends the PC's current local time, so the logger's clock never receives
+// zeros.
+void appendDateTime(QByteArray& out, const QDateTime& value)
+{
+    const QDateTime dt = value.isValid() ? value : QDateTime::currentDateTime();
+    const QDate date = dt.date();
+    const QTime time = dt.time();
+    out.append(char(quint8((date.year() - 2000) & 0xFF)));
+    out.append(char(quint8(date.month())));
+    out.append(char(quint8(date.day())));
+    out.append(char(quint8(time.hour())));
+    out.append(char(quint8(time.minute())));
+    out.append(char(quint8(time.second())));
+}
+
+// The nearest whole number of steps (value * scale), halves away from zero, clamped to
+// [low, high]. The product carries binary noise (0.29 * 100 = 28.999999999999996,
+// -4.35 * 100 = -434.99999999999994); a nudge far below one step away from zero rounds such
+// values as the decimal the user typed or the logger sent.
+qint64 toSteps(double value, double scale, qint64 low, qint64 high)
+{
+    constexpr double kNoise = 1e-6;
+    if (!std::isfinite(value))
+        return 0;
+    const double scaled = value * scale;
+    if (scaled <= double(low))
+        return low;
+    if (scaled >= double(high))
+        return high;
+    return qBound(low, qint64(std::llround(scaled + std::copysign(kNoise, scaled))), high);
+}
+
+quint16 toI16Hundredths(double value)
+{
+    return quint16(qint16(toSteps(value, 100.0, std::numeric_limits<qint16>::min(),
+                                  std::numeric_limits<qint16>::max())));
+}
+
+quint16 toU16Tenths(double value)
+{
+    return quint16(toSteps(value, 10.0, 0, std::numeric_limits<quint16>::max()));
+}
+
+QTextCodec* gbkCodec()
+{
+    static QTextCodec* const codec = QTextCodec::codecForName("GBK");
+    return codec;
+}
+
+// The description as GBK, at most maxBytes long, cut only between characters: a double-byte
+// character that would straddle the limit is left out whole.
+QByteArray encodeDescription(const QString& text, int maxBytes)
+{
+    QTextCodec* codec = gbkCodec();
+    if (!codec) {
+        qCWarning(lcLoglink) << "Loglink::cmdWriteDesc" << "no GBK codec, sending Latin-1";
+        return text.toLatin1().left(maxBytes);
+    }
+    QByteArray out;
+    for (int i = 0; i < text.size();) {
+        const int units = (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                              ? 2
+                              : 1;
+        const QByteArray bytes = codec->fromUnicode(text.constData() + i, units);
+        if (out.size() + bytes.size() > maxBytes)
+            break;
+        out.append(bytes);
+        i += units;
+    }
+    return out;
+}
+
+QByteArray languagePayload(quint8 subCode, quint8 language)
+{
+    QByteArray payload;
+    payload.append(char(kIdLanguage));
+    payload.append(char(subCode));
+    payload.append(char(language));
+    payload.append(char(kLanguageTag));
+    payload.append(QByteArray(kLanguagePadding, '\0'));
+    return payload;
+}
+
+} // namespace
+
+void Loglink::queueFrame(const QByteArray& payload)
+{
+    const QByteArray frame = encodeCmd(payload);
+    if (frame.isEmpty())
+        return;
+    addOnceCommand(new Command(frame, true, kCommandTimeoutMs, QVariant(0)));
+}
+
+void Loglink::cmdReadDeviceParam()
+{
+    queueFrame(QByteArray::fromRawData("\x01\x00", 2));
+}
+
+void Loglink::cmdWriteDeviceParam(const DeviceParam& param)
+{
+    QByteArray payload;
+    payload.reserve(35);
+    payload.append(char(kIdDeviceParam));
+    payload.append(char(kSubWrite));
+    payload.append(char(param.model));
+    payload.append(char(param.unit));
+    appendU16(payload, toI16Hundredths(param.highTemp));
+    appendU16(payload, toI16Hundredths(param.lowTemp));
+    appendU16(payload, toU16Tenths(param.highHum));
+    appendU16(payload, toU16Tenths(param.lowHum));
+    appendU16(payload, quint16(uint(param.interval) / 5u));
+    payload.append(char(param.startDelay & 0xFF));
+    payload.append(char(param.recording));
+    payload.append(char(param.recordingMode));
+    payload.append(char(param.deviceId));
+    payload.append(char(param.timeZone));
+    payload.append(char(param.writeFlag));
+    appendDateTime(payload, param.deviceTime);
+    payload.append(char(param.updateTime ? kUpdateTimeYes : kUpdateTimeNo));
+    payload.append(char(param.stopMode));
+    payload.append(char(param.startMode));
+    appendDateTime(payload, param.appointTime);
+    queueFrame(payload);
+}
+
+void Loglink::cmdReadAlarmParam()
+{
+    queueFrame(QByteArray::fromRawData("\x02\x00", 2));
+}
+
+void Loglink::cmdWriteAlarmParam(const DeviceParam& param)
+{
+    QByteArray payload;
+    payload.reserve(16);
+    payload.append(char(kIdAlarmParam));
+    payload.append(char(kSubWrite));
+    payload.append(char(param.htAlarmMode));
+    payload.append(char(param.ltAlarmMode));
+    payload.append(char(param.hhAlarmMode));
+    payload.append(char(param.lhAlarmMode));
+    appendU16(payload, param.htAlarmTime);
+    appendU16(payload, param.ltAlarmTime);
+    appendU16(payload, param.hhAlarmTime);
+    appendU16(payload, param.lhAlarmTime);
+    // Whole degrees in the record, tenths on the wire, one byte modulo 256.
+    payload.append(char(quint8((int(param.tempAdjust) * 10) & 0xFF)));
+    payload.append(char(quint8((int(param.humAdjust) * 10) & 0xFF)));
+    const QByteArray frame = encodeCmd(payload);
+    qCDebug(lcLoglink).noquote() << "Loglink::cmdWriteAlarmParam" << frame.toHex();
+    queueFrame(payload);
+}
+
+void Loglink::cmdReadLanguage()
+{
+    const QByteArray payload = languagePayload(kSubRead, 0);
+    const QByteArray frame = encodeCmd(payload);
+    qCDebug(lcLoglink).noquote() << "Loglink::cmdReadLanguage" << frame.size() << frame.toHex();
+    queueFrame(payload);
+}
+
+void Loglink::cmdWriteLanguage(uchar language)
+{
+    const QByteArray payload = languagePayload(kSubWrite, language);
+    const QByteArray frame = encodeCmd(payload);
+    qCDebug(lcLoglink).noquote() << "Loglink::cmdWriteLanguage" << frame.toHex();
+    queueFrame(payload);
+}
+
+void Loglink::cmdReadSN()
+{
+    queueFrame(QByteArray(1, char(kIdSerialNumber)));
+}
+
+void Loglink::cmdReadDesc()
+{
+    queueFrame(QByteArray(1, char(kIdDescription)));
+}
+
+void Loglink::cmdWriteDesc(const DeviceParam& param)
+{
+    const QByteArray text = encodeDescription(param.description, kMaxDescriptionBytes);
+    QByteArray payload;
+    payload.append(char(kIdDescription));
+    payload.append(char(kSubWrite));
+    payload.append(char(quint8(text.size())));
+    payload.append(text);
+    if (!text.isEmpty())
+        qCDebug(lcLoglink).noquote() << "Loglink::cmdWriteDesc" << payload.toHex();
+    qCDebug(lcLoglink).noquote() << "Loglink::cmdWriteDesc" << encodeCmd(payload).toHex();
+    queueFrame(payload);
+}
+
+void Loglink::cmdReadStoreInfo()
+{
+    queueFrame(QByteArray(1, char(kIdStoreInfo)));
+}
+
+void Loglink::cmdReadMarkData()
+{
+    queueFrame(QByteArray(1, char(kIdMarkData)));
+}
+
+void Loglink::cmdReadAlarmInfo()
+{
+    queueFrame(QByteArray(1, char(kIdAlarmInfo)));
+}
+
+void Loglink::cmdReadConfigTime()
+{
+    queueFrame(QByteArray(1, char(kIdConfigTime)));
+}
+
+void Loglink::cmdReadAlarmData()
+{
+    queueFrame(QByteArray(1, char(kIdAlarmData)));
+}
+
+void Loglink::cmdWriteParamCompleted()
+{
+    queueFrame(QByteArray(1, char(kIdWriteParamDone)));
+}
+
+void Loglink::cmdReadParamCompleted()
+{
+    queueFrame(QByteArray(1, char(kIdReadParamDone)));
+}
+
+void Loglink::cmdReadStoreDataCompleted()
+{
+    queueFrame(QByteArray(1, char(kIdReadStoreDataDone)));
+}
+
+void Loglink::readParam()
+{
+    cmdReadDeviceParam();
+    cmdReadAlarmParam();
+    cmdReadSN();
+    cmdReadDesc();
+    cmdReadConfigTime();
+    cmdReadLanguage();
+    cmdReadParamCompleted();
+}
+
+bool Loglink::writeParam(const DeviceParam& param)
+{
+    cmdWriteDeviceParam(param);
+    cmdWriteAlarmParam(param);
+    cmdWriteDesc(param);
+    cmdWriteLanguage(param.language);
+    cmdWriteParamCompleted();
+    return true;
+}
+
+void Loglink::readAllData()
+{
+    m_dataStore.clear();
+    m_deviceParam.downloadUnit = 0xFF;
+    readParam();
+    cmdReadStoreInfo();
+    cmdReadAlarmInfo();
+    cmdReadMarkData();
+    cmdReadStoreDataCompleted();
+}
+
+void Loglink::cmdStartRecording()
+{
+    m_deviceParam.recording = 1;
+    m_deviceParam.writeFlag = 1;
+    cmdWriteDeviceParam(m_deviceParam);
+    cmdReadDeviceParam();
+    cmdReadParamCompleted();
+}
+
+void Loglink::cmdStopRecording()
+{
+    m_deviceParam.recording = 0;
+    m_deviceParam.writeFlag = 1;
+    // A software start would restart the recording at once; the other start modes stay armed.
+    if (m_deviceParam.startMode == 1)
+        m_deviceParam.startMode = 0;
+    cmdWriteDeviceParam(m_deviceParam);
+    cmdWriteParamCompleted();
+}
+
+bool Loglink::isMarker(const Command& command) const
+{
+    const QByteArray frame = command.data();
+    if (frame.size() <= kIdOffset)
+        return false;
+    const quint8 id = quint8(frame[kIdOffset]);
+    return id == kIdWriteParamDone || id == kIdReadParamDone || id == kIdReadStoreDataDone;
+}
+
+void Loglink::nextCommand(Command* command, Pump::PoolMode mode)
+{
+    if (!command)
+        return;
+    const QByteArray frame = command->data();
+    const quint8 id = frame.size() > kIdOffset ? quint8(frame[kIdOffset]) : 0;
+    qCDebug(lcLoglink).noquote() << "Loglink::nextCommand" << frame.toHex();
+
+    // The gap that ends a received chunk stays until the next command sets it again.
+    m_plugport->setSampleInterval(id == kIdMarkData ? kGapMarkDataMs : kGapDefaultMs);
+
+    switch (id) {
+    case kIdWriteParamDone:
+        // Signal first, so that listeners see the sequence's verdict while its marker is open.
+        emit WriteParamCompleted();
+        response(Pump::ResponseSuccess);
+        return;
+    case kIdReadParamDone:
+        m_lastReadOk = lastSequenceOk();
+        emit ReadParamCompleted();
+        response(Pump::ResponseSuccess);
+        return;
+    case kIdReadStoreDataDone: {
+        // A download whose settings, store or alarm read failed would present stale or partial
+        // data as a result: skip the import and leave the store empty instead.
+        const bool downloadOk = m_lastReadOk && lastSequenceOk();
+        if (!downloadOk) {
+            qCDebug(lcLoglink) << "Loglink::nextCommand" << "download failed, import skipped";
+            m_dataStore.clear();
+            response(Pump::ResponseFailure);
+        } else if (m_dataParam.recordCount == 0) {
+            response(Pump::ResponseSuccess);
+        } else {
+            response(readStoreDataFromCSV() ? Pump::ResponseSuccess : Pump::ResponseFailure);
+        }
+        emit ReadStoreDataCompleted();
+        return;
+    }
+    default:
+        Instrum::nextCommand(command, mode);
+        return;
+    }
+}

@@ -1,0 +1,101 @@
+// Frame layout in both directions and the first stage of reception: header and length check,
+// then the decoder for the reply's id.
+#include "loglink.h"
+#include "loglink_log.h"
+#include "protocol.h"
+
+using namespace LoglinkProtocol;
+
+namespace {
+
+using Decoder = void (Loglink::*)(const QByteArray&);
+
+struct Route
+{
+    quint8 id;
+    Decoder decode;
+};
+
+// Replies to writes carry the id of the write and land in the same decoder as the read. The
+// alarm-data reply (0xC1) has no route on purpose: it is dropped unanswered.
+constexpr Route kRoutes[] = {
+    {kIdDeviceParam, &Loglink::decodeDeviceParam},
+    {kIdAlarmParam, &Loglink::decodeAlarmParam},
+    {kIdLanguage, &Loglink::decodeLanguage},
+    {kIdSerialNumber, &Loglink::decodeDeviceSN},
+    {kIdDescription, &Loglink::decodeDeviceDesc},
+    {kIdStoreInfo, &Loglink::decodeStoreInfo},
+    {kIdMarkData, &Loglink::decodeMarkData},
+    {kIdAlarmInfo, &Loglink::decodeAlarmInfo},
+    {kIdConfigTime, &Loglink::decodeConfigTime},
+};
+
+const Route* findRoute(quint8 id)
+{
+    for (const Route& route : kRoutes) {
+        if (route.id == id)
+            return &route;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QByteArray Loglink::encodeCmd(const QByteArray& payload)
+{
+    if (payload.size() > kMaxPayload) {
+        qCWarning(lcLoglink).noquote() << "Loglink::encodeCmd" << "payload of" << payload.size()
+                                       << "bytes exceeds" << kMaxPayload << "- not sent";
+        return QByteArray();
+    }
+    QByteArray frame;
+    frame.reserve(payload.size() + kFrameOverhead);
+    frame.append(char(kHeader0));
+    frame.append(char(kHeader1));
+    frame.append(char(quint8(payload.size())));
+    frame.append(payload);
+    const ushort sum = getCheckSum(reinterpret_cast<uchar*>(frame.data()), frame.size());
+    frame.append(char(sum & 0xFF));
+    frame.append(char(sum >> 8));
+    return frame;
+}
+
+ushort Loglink::getCheckSum(uchar* data, int len)
+{
+    if (!data || len < 1)
+        return 0;
+    ushort sum = 0;
+    for (int i = 0; i < len; ++i)
+        sum = ushort(sum + data[i]);
+    return sum;
+}
+
+Loglink::FrameCheck Loglink::checkFrame(const QByteArray& chunk)
+{
+    if (chunk.size() < 2 || quint8(chunk[0]) != kHeader0 || quint8(chunk[1]) != kHeader1)
+        return FrameCheck::NotAFrame;
+    if (chunk.size() < kHeaderSize || chunk.size() != quint8(chunk[2]) + kFrameOverhead)
+        return FrameCheck::BadLength;
+    // A frame of the right length holds at least five bytes, so the id is present.
+    return findRoute(quint8(chunk[kIdOffset])) ? FrameCheck::Decodable : FrameCheck::UnknownId;
+}
+
+// Every chunk the transport delivers is one whole frame: no resynchronisation, no joining of
+// split frames. The checksum is not verified; the logger's replies are taken as they come.
+void Loglink::decodeFrame(const QByteArray& frame)
+{
+    qCDebug(lcLoglink).noquote() << "Loglink::decodeFrame" << frame.toHex();
+    switch (checkFrame(frame)) {
+    case FrameCheck::NotAFrame:
+    case FrameCheck::UnknownId:
+        return;
+    case FrameCheck::BadLength:
+        response(Pump::ResponseFailure);
+        return;
+    case FrameCheck::Decodable:
+        break;
+    }
+    const Route* route = findRoute(quint8(frame[kIdOffset]));
+    (this->*route->decode)(frame);
+    response(Pump::ResponseSuccess);
+}
