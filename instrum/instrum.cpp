@@ -1,11 +1,19 @@
 #include "instrum.h"
 
 #include "commandpump.h"
+#include "instrum_log.h"
 #include "serialdevice.h"
 
-Instrum::Instrum(QObject* parent) : QObject(parent) {}
+Instrum::Instrum(QObject* parent) : QObject(parent), m_pump(std::make_unique<CommandPump>(this)) {}
 
-Instrum::~Instrum() = default;
+// A subclass closes its transport in its own destructor; whatever the transport emits from here
+// on must not reach a half-destroyed object, so it is cut off before the queue goes.
+Instrum::~Instrum()
+{
+    if (m_device)
+        disconnect(m_device, nullptr, m_pump.get(), nullptr);
+    m_pump.reset();
+}
 
 bool Instrum::open()
 {
@@ -16,6 +24,14 @@ bool Instrum::open()
 
 void Instrum::close()
 {
+    if (m_device) {
+        // An open transport answers with closed(), which clears the flag and ends every queued
+        // sequence; one that was closed already stays silent.
+        m_pump->m_sawClose = false;
+        m_device->close();
+        if (m_pump->m_sawClose)
+            return;
+    }
     m_active = false;
 }
 
@@ -28,12 +44,12 @@ void Instrum::initCommands() {}
 
 void Instrum::addOnceCommand(Command* command)
 {
-    delete command;
+    m_pump->addOnce(command);
 }
 
 void Instrum::addLoopCommand(Command* command)
 {
-    delete command;
+    m_pump->addLoop(command);
 }
 
 bool Instrum::actived() const
@@ -43,21 +59,49 @@ bool Instrum::actived() const
 
 bool Instrum::lastSequenceOk() const
 {
-    return true;
+    return m_pump->lastSequenceOk();
 }
 
 int Instrum::pendingCount() const
 {
-    return 0;
+    return m_pump->pendingCount();
 }
 
 void Instrum::nextCommand(Command* command, Pump::PoolMode mode)
 {
-    Q_UNUSED(command)
     Q_UNUSED(mode)
+    if (!command)
+        return;
+    const bool inFlight = m_pump->isInFlight(command);
+    if (isMarker(*command)) {
+        // Markers only mark the end of a sequence; nothing goes out for them.
+        if (inFlight)
+            m_pump->closeMarker();
+        return;
+    }
+
+    qCDebug(lcInstrum).noquote() << "Instrum::nextCommand" << command->data().toHex();
+    const bool written = m_device && m_device->write(command->data());
+    if (!inFlight)
+        return;
+    if (!written) {
+        if (!m_device)
+            qCWarning(lcInstrum) << "Instrum::nextCommand" << "no transport";
+        m_pump->writeFailed();
+    } else if (!command->needResponse()) {
+        m_pump->response(Pump::ResponseSuccess);
+    } else {
+        m_pump->armTimeout();
+    }
 }
 
-void Instrum::initConnect() {}
+void Instrum::initConnect()
+{
+    if (!m_device)
+        return;
+    connect(m_device, &SerialDevice::readyRead, m_pump.get(), &CommandPump::onReadyRead, Qt::UniqueConnection);
+    connect(m_device, &SerialDevice::closed, m_pump.get(), &CommandPump::onTransportClosed, Qt::UniqueConnection);
+}
 
 void Instrum::decodeFrame(const QByteArray& frame)
 {
@@ -66,7 +110,7 @@ void Instrum::decodeFrame(const QByteArray& frame)
 
 void Instrum::response(Pump::ResponseResult result)
 {
-    Q_UNUSED(result)
+    m_pump->response(result);
 }
 
 bool Instrum::isMarker(const Command& command) const

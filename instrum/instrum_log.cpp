@@ -1,0 +1,3 @@
+#include "instrum_log.h"
+
+Q_LOGGING_CATEGORY(lcInstrum, "logdesk.instrum")
