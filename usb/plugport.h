@@ -38,7 +38,10 @@ public:
 
     bool open(const QSerialPortInfo& info, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
               QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
-    using Comport::open; // opening by path stays available
+    // Opens a serial device by its path (a pseudo-terminal included). The registry entry of the
+    // port, when it is a logger's, is remembered so that pulling the logger out still closes it.
+    bool open(const QString& path, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
+              QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
 
     QList<PlugportInfo> getUSBInfo(ushort vid, ushort pid);
     static bool getHardwareID(const QString& id, ushort& vid, ushort& pid);
@@ -56,6 +59,10 @@ private slots:
 
 private:
     bool matchesIdentity(quint16 vid, quint16 pid) const;
+    // The registry entry of a port name among the logger's ports (own pair, then alternate pair).
+    bool findRegistryEntry(const QString& portName, PlugportInfo* entry);
+    // Whether a removed device is the one whose port is open; the rule belongs to the platform.
+    bool isOpenDevice(const QString& devInfo) const;
 
     ushort m_vid;
     ushort m_pid;

@@ -1,0 +1,96 @@
+#include "plugport.h"
+
+#include "devicepath.h"
+#include "plugwatch.h"
+#include "usblog.h"
+
+Plugport::Plugport(ushort vid, ushort pid, QObject* parent) : Comport(parent), m_vid(vid), m_pid(pid)
+{
+    m_watcher = new Plugwatch(vid, pid);
+    connect(m_watcher, &Plugwatch::arrival, this, &Plugport::usbArrival);
+    connect(m_watcher, &Plugwatch::removed, this, &Plugport::usbRemoved);
+}
+
+Plugport::~Plugport()
+{
+    disconnect(m_watcher, nullptr, this, nullptr);
+    delete m_watcher;
+    m_watcher = nullptr;
+}
+
+bool Plugport::matchesIdentity(quint16 vid, quint16 pid) const
+{
+    return usbpath::identifiersMatch(vid, pid, m_vid, m_pid, true);
+}
+
+bool Plugport::getHardwareID(const QString& id, ushort& vid, ushort& pid)
+{
+    return usbpath::parseInstanceId(id, vid, pid);
+}
+
+bool Plugport::findRegistryEntry(const QString& portName, PlugportInfo* entry)
+{
+    const QList<PlugportInfo> candidates = getUSBInfo(m_vid, m_pid) + getUSBInfo(kAltVendorId, kAltProductId);
+    for (const PlugportInfo& candidate : candidates) {
+        if (candidate.portName == portName) {
+            *entry = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Plugport::open(const QSerialPortInfo& info, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
+                    QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
+{
+    if (!matchesIdentity(info.vendorIdentifier(), info.productIdentifier())) {
+        qCDebug(lcUsb).noquote() << "Plugport::open" << info.portName() << "is not a logger's port";
+        return false;
+    }
+    PlugportInfo entry;
+    if (!findRegistryEntry(info.portName(), &entry)) {
+        qCDebug(lcUsb).noquote() << "Plugport::open" << info.portName() << "is not in the device registry";
+        return false;
+    }
+    m_info = entry;
+    if (!Comport::open(info, baudRate, dataBits, parity, stopBits)) {
+        // Most often a permission problem: the user may not open the logger's device.
+        qCDebug(lcUsb).noquote() << "Plugport::open" << info.systemLocation() << lastError();
+        return false;
+    }
+    return true;
+}
+
+bool Plugport::open(const QString& path, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
+                    QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
+{
+    if (m_opened)
+        return false;
+    PlugportInfo entry;
+    m_info = findRegistryEntry(usbpath::portNameFromLocation(path), &entry) ? entry : PlugportInfo();
+    if (!Comport::open(path, baudRate, dataBits, parity, stopBits)) {
+        qCDebug(lcUsb).noquote() << "Plugport::open" << path << lastError();
+        return false;
+    }
+    return true;
+}
+
+void Plugport::usbArrival(const QString& devInfo)
+{
+    qCDebug(lcUsb).noquote() << "Plugport::usbArrival" << devInfo;
+    emit arrival(devInfo);
+}
+
+void Plugport::usbRemoved(const QString& devInfo)
+{
+    qCDebug(lcUsb).noquote() << "Plugport::usbRemoved" << devInfo;
+    if (!m_opened) {
+        emit removed(devInfo);
+        return;
+    }
+    // While open, only the removal of the open logger is passed on, after closing its port.
+    if (!isOpenDevice(devInfo))
+        return;
+    close();
+    emit removed(devInfo);
+}

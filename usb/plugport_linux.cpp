@@ -1,0 +1,98 @@
+#include "plugport.h"
+
+#include "devicepath.h"
+#include "udev_linux.h"
+#include "usblog.h"
+
+#include <portinfo.h>
+#include <virtualdevice.h>
+
+// The device registry on Linux: tty devices (ttyACM*, ttyUSB*) whose USB parent device carries
+// the identifiers, and the simulated loggers. Ports are named by the kernel (ttyACM0); a
+// simulated logger by its pseudo-terminal (pts/4).
+
+namespace {
+
+QString friendlyName(const QString& product, const QString& portName)
+{
+    const QString name = product.isEmpty() ? QStringLiteral("USB Serial Device") : product;
+    return QStringLiteral("%1 (%2)").arg(name, portName).toUpper();
+}
+
+} // namespace
+
+QList<QSerialPortInfo> Plugport::getAllPorts() const
+{
+    QList<QSerialPortInfo> ports;
+    const QList<QSerialPortInfo> available = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& info : available) {
+        if (matchesIdentity(info.vendorIdentifier(), info.productIdentifier()))
+            ports.append(info);
+    }
+
+    const QList<VirtualDevice> devices = VirtualDeviceSource::instance()->devices();
+    for (const VirtualDevice& device : devices) {
+        if (device.ttyPath.isEmpty() || !matchesIdentity(device.vendorId, device.productId))
+            continue;
+        SerialPortDescription description;
+        description.portName = usbpath::portNameFromLocation(device.ttyPath);
+        description.systemLocation = device.ttyPath;
+        description.description = device.product;
+        description.manufacturer = device.manufacturer;
+        description.serialNumber = device.serialNumber;
+        description.vendorId = device.vendorId;
+        description.productId = device.productId;
+        description.hasIdentifiers = true;
+        ports.append(makeSerialPortInfo(description));
+    }
+    return ports;
+}
+
+QList<PlugportInfo> Plugport::getUSBInfo(ushort vid, ushort pid)
+{
+    QList<PlugportInfo> result;
+
+    UdevPtr udev(udev_new());
+    UdevEnumeratePtr enumerate(udev ? udev_enumerate_new(udev.get()) : nullptr);
+    if (enumerate && udev_enumerate_add_match_subsystem(enumerate.get(), "tty") >= 0
+        && udev_enumerate_scan_devices(enumerate.get()) >= 0) {
+        udev_list_entry* entry = nullptr;
+        udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get()))
+        {
+            UdevDevicePtr tty(udev_device_new_from_syspath(udev.get(), udev_list_entry_get_name(entry)));
+            if (!tty)
+                continue;
+            // Owned by the tty device.
+            udev_device* usb = udev_device_get_parent_with_subsystem_devtype(tty.get(), "usb", "usb_device");
+            if (!usb)
+                continue;
+            const usbpath::UsbIdentity identity = usbpath::usbIdentityFromUdev(readUdevUsbDevice(usb, true));
+            if (!identity.isValid() || identity.vendorId != vid || identity.productId != pid)
+                continue;
+            const QString portName = QString::fromUtf8(udev_device_get_sysname(tty.get()));
+            if (portName.isEmpty())
+                continue;
+            result.append(PlugportInfo(portName, friendlyName(identity.product, portName),
+                                       usbpath::makeInstanceId(identity.vendorId, identity.productId,
+                                                               identity.serial)));
+        }
+    } else {
+        qCDebug(lcUsb) << "Plugport::getUSBInfo" << "cannot enumerate serial devices";
+    }
+
+    const QList<VirtualDevice> devices = VirtualDeviceSource::instance()->devices();
+    for (const VirtualDevice& device : devices) {
+        if (device.ttyPath.isEmpty() || device.vendorId != vid || device.productId != pid)
+            continue;
+        const QString portName = usbpath::portNameFromLocation(device.ttyPath);
+        result.append(PlugportInfo(portName, friendlyName(device.product, portName),
+                                   usbpath::makeInstanceId(device.vendorId, device.productId, device.serialNumber)));
+    }
+    return result;
+}
+
+bool Plugport::isOpenDevice(const QString& devInfo) const
+{
+    // udev names the removed device exactly, so only the open logger itself closes the port.
+    return usbpath::removalMatchesDevice(devInfo, m_info.instanceId);
+}

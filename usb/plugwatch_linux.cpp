@@ -1,0 +1,140 @@
+#include "plugwatch.h"
+
+#include "devicepath.h"
+#include "udev_linux.h"
+#include "usblog.h"
+
+#include <virtualdevice.h>
+
+#include <QHash>
+#include <QSocketNotifier>
+
+// Linux has no device-change messages: a udev monitor on USB devices (subsystem usb, devtype
+// usb_device) read through a socket notifier on the GUI thread, plus the simulated loggers.
+// Each event becomes a device path in the Windows form, so the same rules decide on both.
+struct Plugwatch::Backend
+{
+    UdevPtr udev;
+    UdevMonitorPtr monitor;
+    std::unique_ptr<QSocketNotifier> notifier;
+    // A removal carries no attributes any more: the path each device had when it came, by syspath.
+    QHash<QString, QString> pathBySyspath;
+    QMetaObject::Connection virtualArrived;
+    QMetaObject::Connection virtualRemoved;
+
+    ~Backend()
+    {
+        QObject::disconnect(virtualArrived);
+        QObject::disconnect(virtualRemoved);
+    }
+};
+
+void** Plugwatch::m_handls = nullptr;
+
+Plugwatch::Plugwatch(ushort vid, ushort pid) : QWidget(nullptr), m_vid(vid), m_pid(pid)
+{
+    resize(0, 0);
+    hide();
+    registerNotifications();
+}
+
+Plugwatch::~Plugwatch()
+{
+    unregisterNotifications();
+}
+
+void Plugwatch::registerNotifications()
+{
+    m_backend = std::make_unique<Backend>();
+    Backend* backend = m_backend.get();
+
+    VirtualDeviceSource* source = VirtualDeviceSource::instance();
+    backend->virtualArrived = connect(source, &VirtualDeviceSource::deviceArrived, this,
+                                      [this](const VirtualDevice& device) {
+                                          report(true, usbpath::makeDevicePath(device.vendorId, device.productId,
+                                                                               device.serialNumber));
+                                      });
+    backend->virtualRemoved = connect(source, &VirtualDeviceSource::deviceRemoved, this,
+                                      [this](const VirtualDevice& device) {
+                                          report(false, usbpath::makeDevicePath(device.vendorId, device.productId,
+                                                                                device.serialNumber));
+                                      });
+
+    backend->udev.reset(udev_new());
+    if (!backend->udev) {
+        qCWarning(lcUsb) << "Plugwatch::registerNotifications" << "udev is not available";
+        return;
+    }
+    backend->monitor.reset(udev_monitor_new_from_netlink(backend->udev.get(), "udev"));
+    if (!backend->monitor
+        || udev_monitor_filter_add_match_subsystem_devtype(backend->monitor.get(), "usb", "usb_device") < 0
+        || udev_monitor_enable_receiving(backend->monitor.get()) < 0) {
+        qCWarning(lcUsb) << "Plugwatch::registerNotifications" << "cannot monitor USB devices";
+        backend->monitor.reset();
+        return;
+    }
+
+    // Devices already present get their paths now, so that their removal is reported under the
+    // same path as an arrival would have been.
+    UdevEnumeratePtr enumerate(udev_enumerate_new(backend->udev.get()));
+    if (enumerate && udev_enumerate_add_match_subsystem(enumerate.get(), "usb") >= 0
+        && udev_enumerate_add_match_property(enumerate.get(), "DEVTYPE", "usb_device") >= 0
+        && udev_enumerate_scan_devices(enumerate.get()) >= 0) {
+        udev_list_entry* entry = nullptr;
+        udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get()))
+        {
+            const char* syspath = udev_list_entry_get_name(entry);
+            UdevDevicePtr device(udev_device_new_from_syspath(backend->udev.get(), syspath));
+            if (!device)
+                continue;
+            const QString path = usbpath::devicePathFromUdev(readUdevUsbDevice(device.get(), true));
+            if (!path.isEmpty())
+                backend->pathBySyspath.insert(QString::fromUtf8(syspath), path);
+        }
+    }
+
+    const int fd = udev_monitor_get_fd(backend->monitor.get());
+    backend->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(backend->notifier.get(), &QSocketNotifier::activated, this, [this]() {
+        if (!m_backend || !m_backend->monitor)
+            return;
+        UdevDevicePtr device(udev_monitor_receive_device(m_backend->monitor.get()));
+        if (!device)
+            return;
+        const QString action = QString::fromUtf8(udev_device_get_action(device.get()));
+        const QString syspath = QString::fromUtf8(udev_device_get_syspath(device.get()));
+        const char* devtype = udev_device_get_devtype(device.get());
+        if (!devtype || qstrcmp(devtype, "usb_device") != 0)
+            return;
+
+        if (action == QLatin1String("add")) {
+            const QString path = usbpath::devicePathFromUdev(readUdevUsbDevice(device.get(), true));
+            if (path.isEmpty()) {
+                qCWarning(lcUsb).noquote() << "Plugwatch::deviceAdded" << "no identity for" << syspath;
+                return;
+            }
+            m_backend->pathBySyspath.insert(syspath, path);
+            report(true, path);
+        } else if (action == QLatin1String("remove")) {
+            QString path = m_backend->pathBySyspath.take(syspath);
+            if (path.isEmpty())
+                path = usbpath::devicePathFromUdev(readUdevUsbDevice(device.get(), false));
+            if (!path.isEmpty())
+                report(false, path);
+        }
+    });
+}
+
+void Plugwatch::unregisterNotifications()
+{
+    m_backend.reset();
+}
+
+bool Plugwatch::nativeEvent(const QByteArray& eventType, void* message, long* result)
+{
+    // Device changes do not come as window messages here; leave every event to Qt.
+    Q_UNUSED(eventType);
+    Q_UNUSED(message);
+    Q_UNUSED(result);
+    return false;
+}
