@@ -47,8 +47,8 @@ bool Comport::open(const QSerialPortInfo& info, QSerialPort::BaudRate baudRate, 
         return false;
     }
 
-    // A driver that refuses a line setting still leaves a usable port; the logger's
-    // bridge ignores them anyway.
+    // Results ignored: a driver that refuses a line setting still leaves a port that carries
+    // bytes (pseudo-terminals and USB bridges take whatever they are given).
     m_serialPort->setBaudRate(baudRate, QSerialPort::AllDirections);
     m_serialPort->setDataBits(dataBits);
     m_serialPort->setParity(parity);
