@@ -217,6 +217,12 @@ void CommandPump::response(Pump::ResponseResult result)
         qCDebug(lcInstrum) << "Instrum::response" << "no command in flight, ignored" << int(result);
         return;
     }
+    if (m_current.marker && m_inDecode) {
+        // Markers are never written, so a burst cannot be their answer: a late reply to an
+        // earlier command must not close the marker while its own work (an import) still runs.
+        qCDebug(lcInstrum) << "Instrum::response" << "reply while a marker is open, ignored" << int(result);
+        return;
+    }
     switch (result) {
     case Pump::ResponseWait:
         armTimeout();
@@ -240,7 +246,12 @@ void CommandPump::response(Pump::ResponseResult result)
 
 void CommandPump::onReadyRead(const QByteArray& data)
 {
+    QPointer<CommandPump> alive(this);
+    const bool outer = !m_inDecode;
+    m_inDecode = true;
     m_owner->decodeFrame(data);
+    if (alive && outer)
+        m_inDecode = false;
 }
 
 void CommandPump::onTransportClosed()

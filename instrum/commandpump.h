@@ -80,6 +80,7 @@ private:
     int m_attempts = 0;
     bool m_retryDue = false;
     bool m_inDispatch = false;
+    bool m_inDecode = false;
     // A command of the sequence now open (up to the next marker) failed.
     bool m_openFailed = false;
     // The marker in flight is to be closed as failed whatever it reports (the transport closed).

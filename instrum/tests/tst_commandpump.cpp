@@ -462,8 +462,13 @@ void TestCommandPump::spinningNextCommandDoesNotStartAnother()
     driver.open();
     driver.spinOn = kStoreDone;
     driver.spinMs = 150;
-    // A command queued while the marker's import runs waits for it as well.
-    driver.duringSpin = [&driver] { driver.add(0x61); };
+    driver.markerResults[kStoreDone] = Pump::ResponseFailure;
+    // A command queued while the marker's import runs waits for it as well, and a stray reply
+    // meanwhile (late, to an earlier command) does not answer for the marker.
+    driver.duringSpin = [&driver, &device] {
+        driver.add(0x61);
+        emit device.readyRead(QByteArray(1, char(kOk)));
+    };
 
     driver.add(kStoreDone);
     driver.add(0x60);
@@ -472,6 +477,7 @@ void TestCommandPump::spinningNextCommandDoesNotStartAnother()
     QCOMPARE(driver.maxDepth, 1);
     QCOMPARE(driver.deliveredIds(), (QList<quint8>{kStoreDone, 0x60, 0x61}));
     QCOMPARE(device.writtenIds(), (QList<quint8>{0x60, 0x61}));
+    QVERIFY(!driver.deliveries.first().okAfter);
 }
 
 void TestCommandPump::longMarkerChainDoesNotRecurse()
