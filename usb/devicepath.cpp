@@ -162,15 +162,16 @@ bool removalMatchesIdentifiers(const QString& devInfo, const QString& openInstan
 
 bool removalMatchesDevice(const QString& devInfo, const QString& openInstanceId)
 {
+    const QString removed = devInfo.toUpper();
     quint16 removedVid = 0, removedPid = 0;
-    if (!parseDevicePath(devInfo, &removedVid, &removedPid))
+    if (!parseDevicePath(removed, &removedVid, &removedPid))
         return false;
     quint16 openVid = 0, openPid = 0;
     if (!parseInstanceId(openInstanceId.toUpper(), openVid, openPid))
         return false;
     if (removedVid != openVid || removedPid != openPid)
         return false;
-    const QString removedSerial = serialOfDevicePath(devInfo);
+    const QString removedSerial = serialOfDevicePath(removed);
     const QString openSerial = serialOfInstanceId(openInstanceId);
     return !removedSerial.isEmpty() && removedSerial.compare(openSerial, Qt::CaseInsensitive) == 0;
 }
