@@ -1,0 +1,127 @@
+#include "cliargs.h"
+
+namespace {
+
+struct CommandEntry
+{
+    const char* name;
+    CliOptions::Command command;
+};
+
+constexpr CommandEntry kCommands[] = {
+    {"ports", CliOptions::Command::Ports},
+    {"read", CliOptions::Command::Read},
+    {"write", CliOptions::Command::Write},
+    {"start", CliOptions::Command::Start},
+    {"stop", CliOptions::Command::Stop},
+    {"download", CliOptions::Command::Download},
+};
+
+CliParseResult failure(const QString& message)
+{
+    CliParseResult result;
+    result.error = message;
+    return result;
+}
+
+} // namespace
+
+QString commandName(CliOptions::Command command)
+{
+    for (const CommandEntry& entry : kCommands)
+        if (entry.command == command)
+            return QString::fromLatin1(entry.name);
+    return QString();
+}
+
+CliParseResult parseArguments(const QStringList& args)
+{
+    CliOptions options;
+    QStringList positional;
+    bool optionsEnded = false;
+
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        if (optionsEnded || !arg.startsWith(QLatin1String("--")) || arg.size() == 2) {
+            if (arg == QLatin1String("--") && !optionsEnded) {
+                optionsEnded = true;
+                continue;
+            }
+            if (!optionsEnded && arg == QLatin1String("-h")) {
+                options.help = true;
+                continue;
+            }
+            if (!optionsEnded && arg.startsWith(QLatin1Char('-')) && arg.size() > 1
+                && positional.isEmpty())
+                return failure(QStringLiteral("unknown option \"%1\"").arg(arg));
+            positional.append(arg);
+            continue;
+        }
+
+        QString name = arg.mid(2);
+        QString value;
+        bool hasValue = false;
+        const int eq = name.indexOf(QLatin1Char('='));
+        if (eq >= 0) {
+            value = name.mid(eq + 1);
+            name.truncate(eq);
+            hasValue = true;
+        }
+
+        if (name == QLatin1String("help") || name == QLatin1String("verbose")) {
+            if (hasValue)
+                return failure(QStringLiteral("option --%1 takes no value").arg(name));
+            (name == QLatin1String("help") ? options.help : options.verbose) = true;
+            continue;
+        }
+
+        QString* target = nullptr;
+        if (name == QLatin1String("port"))
+            target = &options.port;
+        else if (name == QLatin1String("volume"))
+            target = &options.volume;
+        else if (name == QLatin1String("csv"))
+            target = &options.csvFile;
+        else
+            return failure(QStringLiteral("unknown option \"--%1\"").arg(name));
+
+        if (!hasValue) {
+            if (i + 1 >= args.size())
+                return failure(QStringLiteral("option --%1 needs a value").arg(name));
+            value = args.at(++i);
+        }
+        if (value.isEmpty())
+            return failure(QStringLiteral("option --%1 needs a non-empty value").arg(name));
+        *target = value;
+    }
+
+    CliParseResult result;
+    if (options.help) {
+        result.ok = true;
+        result.options = options;
+        return result;
+    }
+    if (positional.isEmpty())
+        return failure(QStringLiteral("no command given"));
+
+    const QString name = positional.takeFirst();
+    for (const CommandEntry& entry : kCommands)
+        if (name == QLatin1String(entry.name))
+            options.command = entry.command;
+    if (options.command == CliOptions::Command::None)
+        return failure(QStringLiteral("unknown command \"%1\"").arg(name));
+
+    if (options.command == CliOptions::Command::Write) {
+        if (positional.isEmpty())
+            return failure(QStringLiteral("write needs at least one FIELD=VALUE"));
+        options.assignments = positional;
+    } else if (!positional.isEmpty()) {
+        return failure(QStringLiteral("%1 takes no argument, got \"%2\"").arg(name, positional.first()));
+    }
+    if (!options.csvFile.isEmpty() && options.command != CliOptions::Command::Download)
+        return failure(QStringLiteral("option --csv belongs to the download command"));
+
+    result.ok = true;
+    result.options = options;
+    return result;
+}

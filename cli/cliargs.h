@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the command line asks for. Filled by parseArguments; nothing here touches a logger.
+struct CliOptions
+{
+    enum class Command { None, Ports, Read, Write, Start, Stop, Download };
+
+    Command command = Command::None;
+    QString port;        // --port PATH, empty to search by USB identity
+    QString volume;      // --volume DIR, empty to search for the logger's volume
+    QString csvFile;     // --csv FILE (download only)
+    bool verbose = false;
+    bool help = false;
+    QStringList assignments; // FIELD=VALUE arguments of write, unparsed
+};
+
+struct CliParseResult
+{
+    bool ok = false;
+    QString error;       // what was wrong, naming the argument
+    CliOptions options;
+};
+
+// Parses the arguments after the program name. Options may stand before or after the command;
+// "--" ends the options. "--name=value" and "--name value" are both accepted.
+CliParseResult parseArguments(const QStringList& args);
+
+QString commandName(CliOptions::Command command);

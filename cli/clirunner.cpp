@@ -1,0 +1,311 @@
+#include "clirunner.h"
+
+#include "jsonwriter.h"
+#include "recordoutput.h"
+
+#include <loglink.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcCli, "logdesk.cli")
+
+namespace {
+
+// A download may wait about eleven seconds for the volume and then read a large file.
+constexpr int kDownloadTimeoutFactor = 3;
+
+} // namespace
+
+CliRunner::CliRunner(const CliOptions& options, QIODevice* out, QIODevice* err, QObject* parent)
+    : QObject(parent), m_options(options), m_out(out), m_err(err)
+{
+    m_guard = new QTimer(this);
+    m_guard->setSingleShot(true);
+    connect(m_guard, &QTimer::timeout, this, &CliRunner::onGuardTimeout);
+}
+
+CliRunner::~CliRunner() = default;
+
+void CliRunner::warn(const QString& message)
+{
+    m_err->write(QStringLiteral("logdesk-cli: warning: %1\n").arg(message).toUtf8());
+}
+
+void CliRunner::finish(int code, const QString& message)
+{
+    if (m_step == Step::Done)
+        return;
+    qCDebug(lcCli).noquote() << "CliRunner::finish" << code;
+    m_step = Step::Done;
+    m_guard->stop();
+    if (!message.isEmpty())
+        m_err->write(QStringLiteral("logdesk-cli: %1\n").arg(message).toUtf8());
+    emit finished(code);
+}
+
+void CliRunner::start()
+{
+    m_link = new Loglink(this);
+
+    if (m_options.command == CliOptions::Command::Ports) {
+        listPorts();
+        return;
+    }
+
+    if (m_options.command == CliOptions::Command::Write) {
+        const AssignmentResult parsed = parseAssignments(m_options.assignments, QDateTime::currentDateTime());
+        if (!parsed.ok) {
+            finish(ExitUsage, parsed.error);
+            return;
+        }
+        for (const QString& w : parsed.warnings)
+            warn(w);
+        m_assignments = parsed.assignments;
+    }
+
+    if (!m_options.csvFile.isEmpty()) {
+        // Opened before the logger is asked anything, so a bad path costs no download.
+        m_csv = std::make_unique<QSaveFile>(m_options.csvFile);
+        if (!m_csv->open(QIODevice::WriteOnly)) {
+            finish(ExitUsage, QStringLiteral("cannot write %1: %2").arg(m_options.csvFile, m_csv->errorString()));
+            return;
+        }
+    }
+
+    if (!m_options.volume.isEmpty())
+        m_link->setVolumeRoot(m_options.volume);
+
+    if (!openLogger())
+        return;
+
+    connect(m_link, &Loglink::ReadParamCompleted, this, &CliRunner::onReadParamCompleted);
+    connect(m_link, &Loglink::WriteParamCompleted, this, &CliRunner::onWriteParamCompleted);
+    connect(m_link, &Loglink::ReadStoreDataCompleted, this, &CliRunner::onReadStoreDataCompleted);
+    connect(m_link, &Instrum::closed, this, &CliRunner::onClosed);
+
+    if (m_options.command == CliOptions::Command::Download) {
+        enterStep(Step::Downloading, m_stepTimeout * kDownloadTimeoutFactor);
+        m_link->readAllData();
+    } else {
+        enterStep(Step::ReadBefore, m_stepTimeout);
+        m_link->readParam();
+    }
+}
+
+void CliRunner::listPorts()
+{
+    const QList<QSerialPortInfo> ports = m_link->getAllPorts();
+    if (ports.isEmpty()) {
+        finish(ExitNoLogger, QStringLiteral("no logger found"));
+        return;
+    }
+    QByteArray text;
+    for (const QSerialPortInfo& port : ports)
+        text += QStringLiteral("%1\t%2\n").arg(port.portName(), port.description()).toUtf8();
+    m_out->write(text);
+    finish(ExitOk);
+}
+
+bool CliRunner::openLogger()
+{
+    QString name = m_options.port;
+    bool ok = false;
+    if (!name.isEmpty()) {
+        ok = m_link->openDevice(name, QSerialPort::Baud115200, QSerialPort::Data8, QSerialPort::NoParity,
+                                QSerialPort::OneStop);
+    } else {
+        const QList<QSerialPortInfo> ports = m_link->getAllPorts();
+        if (ports.isEmpty()) {
+            finish(ExitNoLogger, QStringLiteral("no logger found: plug one in, or name its port with --port"));
+            return false;
+        }
+        name = ports.first().systemLocation();
+        if (ports.size() > 1)
+            warn(QStringLiteral("%1 loggers found, using %2; choose one with --port").arg(ports.size()).arg(name));
+        ok = m_link->open(ports.first(), QSerialPort::Baud115200, QSerialPort::Data8, QSerialPort::NoParity,
+                          QSerialPort::OneStop);
+    }
+    if (!ok) {
+        QString reason = m_link->lastOpenError();
+        if (reason.isEmpty())
+            reason = QStringLiteral("it is not a logger's port or is already in use");
+        finish(ExitNoLogger, QStringLiteral("cannot open %1: %2").arg(name, reason));
+        return false;
+    }
+    qCDebug(lcCli).noquote() << "CliRunner::openLogger" << name;
+    return true;
+}
+
+void CliRunner::enterStep(Step step, int timeout)
+{
+    qCDebug(lcCli).noquote() << "CliRunner::enterStep" << int(step);
+    m_step = step;
+    m_guard->start(timeout);
+}
+
+void CliRunner::onReadParamCompleted()
+{
+    const bool ok = m_link->lastSequenceOk();
+    switch (m_step) {
+    case Step::ReadBefore:
+        if (!ok) {
+            finish(ExitLogger, QStringLiteral("the logger did not answer the settings read"));
+            return;
+        }
+        switch (m_options.command) {
+        case CliOptions::Command::Write: {
+            DeviceParam param = m_link->getDeviceParam();
+            applyAssignments(m_assignments, param);
+            param.writeFlag = 1;
+            enterStep(Step::Writing, m_stepTimeout);
+            m_link->writeParam(param);
+            return;
+        }
+        case CliOptions::Command::Start:
+            enterStep(Step::Starting, m_stepTimeout);
+            m_link->cmdStartRecording();
+            return;
+        case CliOptions::Command::Stop:
+            enterStep(Step::Stopping, m_stepTimeout);
+            m_link->cmdStopRecording();
+            return;
+        default:
+            printDevice();
+            finish(ExitOk);
+            return;
+        }
+    case Step::Starting:
+        // The start sequence ends with its own read of the device settings.
+        if (!ok) {
+            finish(ExitLogger, QStringLiteral("starting the recording failed: the logger did not confirm it"));
+            return;
+        }
+        printDevice();
+        finish(ExitOk);
+        return;
+    case Step::ReadAfter:
+        if (!ok) {
+            finish(ExitLogger, QStringLiteral("the settings were written, but reading them back failed"));
+            return;
+        }
+        printDevice();
+        finish(ExitOk);
+        return;
+    case Step::Downloading:
+        // The settings part of a download; its verdict is kept for the end.
+        m_paramsOk = ok;
+        return;
+    default:
+        return;
+    }
+}
+
+void CliRunner::onWriteParamCompleted()
+{
+    const bool ok = m_link->lastSequenceOk();
+    if (m_step == Step::Writing && !ok) {
+        finish(ExitLogger, QStringLiteral("writing the settings failed: the logger did not confirm every part, "
+                                          "so some settings may have changed; read them to check"));
+        return;
+    }
+    if (m_step == Step::Stopping && !ok) {
+        finish(ExitLogger, QStringLiteral("stopping the recording failed: the logger did not confirm it"));
+        return;
+    }
+    if (m_step == Step::Writing || m_step == Step::Stopping) {
+        enterStep(Step::ReadAfter, m_stepTimeout);
+        m_link->readParam();
+    }
+}
+
+void CliRunner::onReadStoreDataCompleted()
+{
+    if (m_step != Step::Downloading)
+        return;
+    const bool ok = m_link->lastSequenceOk();
+    if (!m_paramsOk) {
+        finish(ExitLogger, QStringLiteral("the logger did not answer the settings read of the download"));
+        return;
+    }
+    if (!ok) {
+        // The marker fails either because a request before it got no answer (then the import
+        // is skipped) or because the import itself failed. The mark request is the last one
+        // before the import, and its reply adds the one mark: with the mark in place, every
+        // request was answered and only the import can have failed.
+        if (m_link->getDataStore().marks.isEmpty())
+            finish(ExitLogger, QStringLiteral("the logger did not answer the download requests"));
+        else
+            finish(ExitImport, QStringLiteral("the sample import failed: %1").arg(importFailureReason()));
+        return;
+    }
+    printDownload();
+    if (m_csv) {
+        if (!writeSamplesCsv(m_csv.get(), m_link->getDataStore()) || !m_csv->commit()) {
+            finish(ExitUsage, QStringLiteral("cannot write %1: %2").arg(m_options.csvFile, m_csv->errorString()));
+            return;
+        }
+    }
+    finish(ExitOk);
+}
+
+void CliRunner::onClosed()
+{
+    finish(ExitLogger, QStringLiteral("the connection to the logger was lost"));
+}
+
+void CliRunner::onGuardTimeout()
+{
+    finish(ExitLogger, QStringLiteral("the logger did not finish within %1 seconds").arg(m_guard->interval() / 1000));
+}
+
+QString CliRunner::importFailureReason() const
+{
+    if (m_options.volume.isEmpty())
+        return QStringLiteral("the logger's storage volume was not found, or holds no readable CSV file "
+                              "in its top folder");
+    const QDir root(m_options.volume);
+    if (!root.exists())
+        return QStringLiteral("the volume folder %1 does not exist").arg(m_options.volume);
+    const QFileInfoList entries = root.entryInfoList();
+    for (const QFileInfo& entry : entries) {
+        if (entry.isFile() && entry.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("cannot read %1").arg(QDir::toNativeSeparators(entry.filePath()));
+    }
+    return QStringLiteral("no CSV file in the top folder of %1").arg(m_options.volume);
+}
+
+void CliRunner::printDevice()
+{
+    JsonWriter w(m_out);
+    w.beginObject();
+    w.key("device");
+    writeDeviceParam(w, m_link->getDeviceParam());
+    w.endObject();
+    w.finishLine();
+    w.flush();
+}
+
+void CliRunner::printDownload()
+{
+    JsonWriter w(m_out);
+    w.beginObject();
+    w.key("device");
+    writeDeviceParam(w, m_link->getDeviceParam());
+    w.newline();
+    w.key("data");
+    writeDataParam(w, m_link->getDataParam());
+    w.newline();
+    w.key("records");
+    writeSamples(w, m_link->getDataStore());
+    w.newline();
+    w.key("marks");
+    writeMarks(w, m_link->getDataStore());
+    w.endObject();
+    w.finishLine();
+    w.flush();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "cliargs.h"
+#include "recordfields.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class Loglink;
+class QIODevice;
+class QSaveFile;
+class QTimer;
+
+// The tool's exit codes.
+enum CliExit {
+    ExitOk = 0,
+    ExitLogger = 1,   // the logger did not answer, or a command of the sequence failed
+    ExitUsage = 2,    // unknown command, field or value; an output file that cannot be written
+    ExitNoLogger = 3, // no logger found, or its port cannot be opened
+    ExitImport = 4,   // the sample import failed (no volume, no CSV file, file unreadable)
+};
+
+// Runs one command of the tool against a logger through Loglink, driven by its completion
+// signals, and reports the exit code through finished(). JSON goes to out, messages to err.
+class CliRunner : public QObject
+{
+    Q_OBJECT
+public:
+    CliRunner(const CliOptions& options, QIODevice* out, QIODevice* err, QObject* parent = nullptr);
+    ~CliRunner() override;
+
+    // Starts the command; call it once the event loop runs.
+    void start();
+    // How long one step (a sequence up to its completion signal) may take before the tool
+    // gives up. The command pump already bounds a silent logger; this is the last resort.
+    void setStepTimeout(int msecs) { m_stepTimeout = msecs; }
+
+signals:
+    void finished(int exitCode);
+
+private:
+    enum class Step { Idle, ReadBefore, Writing, Starting, Stopping, ReadAfter, Downloading, Done };
+
+    void listPorts();
+    bool openLogger();
+    void enterStep(Step step, int timeout);
+    void onReadParamCompleted();
+    void onWriteParamCompleted();
+    void onReadStoreDataCompleted();
+    void onClosed();
+    void onGuardTimeout();
+    void printDevice();
+    void printDownload();
+    QString importFailureReason() const;
+    void warn(const QString& message);
+    void finish(int code, const QString& message = QString());
+
+    CliOptions m_options;
+    QIODevice* m_out;
+    QIODevice* m_err;
+    Loglink* m_link = nullptr;
+    QTimer* m_guard = nullptr;
+    std::unique_ptr<QSaveFile> m_csv;
+    QVector<FieldAssignment> m_assignments;
+    Step m_step = Step::Idle;
+    bool m_paramsOk = true;
+    int m_stepTimeout = 60000;
+};
+
+// The text of --help.
+QString cliHelpText();

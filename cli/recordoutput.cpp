@@ -1,0 +1,105 @@
+#include "recordoutput.h"
+
+#include "jsonwriter.h"
+#include "recordfields.h"
+
+#include <QIODevice>
+
+#include <cmath>
+#include <type_traits>
+
+namespace {
+
+template <typename Record>
+void writeRecord(JsonWriter& w, const Record& record, const QVector<RecordField<Record>>& fields)
+{
+    w.beginObject();
+    for (const RecordField<Record>& field : fields) {
+        w.key(field.name);
+        std::visit(
+            [&](auto member) {
+                const auto& v = record.*member;
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>)
+                    w.value(qint64(v));
+                else
+                    w.value(v);
+            },
+            field.member);
+    }
+    w.endObject();
+}
+
+void writeSample(JsonWriter& w, const QDateTime& time, double temperature, double humidity)
+{
+    w.newline();
+    w.beginObject();
+    w.key("time");
+    w.value(time);
+    w.key("temperature");
+    w.value(temperature);
+    w.key("humidity");
+    w.value(humidity);
+    w.endObject();
+}
+
+void appendCsvNumber(QByteArray& line, double v)
+{
+    if (std::isfinite(v))
+        line.append(JsonWriter::formatDouble(v));
+}
+
+} // namespace
+
+void writeDeviceParam(JsonWriter& w, const DeviceParam& param)
+{
+    writeRecord(w, param, deviceParamFields());
+}
+
+void writeDataParam(JsonWriter& w, const DataParam& param)
+{
+    writeRecord(w, param, dataParamFields());
+}
+
+void writeSamples(JsonWriter& w, const DataStore& store)
+{
+    const int n = qMin(store.times.size(), qMin(store.temperatures.size(), store.humidities.size()));
+    w.beginArray();
+    for (int i = 0; i < n; ++i)
+        writeSample(w, store.times.at(i), store.temperatures.at(i), store.humidities.at(i));
+    if (n > 0)
+        w.newline();
+    w.endArray();
+}
+
+void writeMarks(JsonWriter& w, const DataStore& store)
+{
+    w.beginArray();
+    for (const MarkRecord* mark : store.marks)
+        writeSample(w, mark->time, mark->temperature, mark->humidity);
+    if (!store.marks.isEmpty())
+        w.newline();
+    w.endArray();
+}
+
+bool writeSamplesCsv(QIODevice* out, const DataStore& store)
+{
+    constexpr int kFlushSize = 64 * 1024;
+    QByteArray buffer("time,temperature,humidity\n");
+    buffer.reserve(kFlushSize + 128);
+    const int n = qMin(store.times.size(), qMin(store.temperatures.size(), store.humidities.size()));
+    for (int i = 0; i < n; ++i) {
+        buffer.append(JsonWriter::formatDateTime(store.times.at(i)));
+        buffer.append(',');
+        appendCsvNumber(buffer, store.temperatures.at(i));
+        buffer.append(',');
+        appendCsvNumber(buffer, store.humidities.at(i));
+        buffer.append('\n');
+        if (buffer.size() >= kFlushSize) {
+            if (out->write(buffer) != buffer.size())
+                return false;
+            buffer.clear();
+        }
+    }
+    return out->write(buffer) == buffer.size();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <records.h>
+
+class JsonWriter;
+class QIODevice;
+
+// The device records as JSON: one object each, keyed by member name.
+void writeDeviceParam(JsonWriter& w, const DeviceParam& param);
+void writeDataParam(JsonWriter& w, const DataParam& param);
+// The samples of the store as an array of {"time","temperature","humidity"}, one per line.
+void writeSamples(JsonWriter& w, const DataStore& store);
+// The marks of the store, in the same form.
+void writeMarks(JsonWriter& w, const DataStore& store);
+
+// The samples as CSV: a header "time,temperature,humidity", then one row per sample with the
+// time as yyyy-MM-ddTHH:mm:ss (empty when the logger's time stamp was unreadable), the
+// temperature in degrees Celsius and the humidity in %RH. False when writing failed.
+bool writeSamplesCsv(QIODevice* out, const DataStore& store);
