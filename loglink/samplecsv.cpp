@@ -1,0 +1,525 @@
+// The sample file reader. A logger's file holds up to hundreds of thousands of rows of one fixed
+// shape, so rows of that shape are read straight from the bytes; anything else in a field goes
+// through the general conversions (QDateTime::fromString, QString::toDouble), which stay the
+// definition of the result.
+#include "samplecsv.h"
+#include "loglink_log.h"
+
+#include <QHash>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+#include <QTextCodec>
+#include <QTextStream>
+
+#include <cstring>
+#include <limits>
+
+namespace SampleCsv {
+
+const char* const kTimeFormat = "yyyy/MM/dd  hh:mm:ss";
+
+namespace {
+
+constexpr ushort kFahrenheitSign = 0x2109;
+// A text stream looks for a byte-order mark in its first read, which is this long.
+constexpr int kStreamChunk = 16384;
+constexpr int kMibUtf8 = 106;
+
+const QString& timeFormat()
+{
+    static const QString format = QString::fromLatin1(kTimeFormat);
+    return format;
+}
+
+QDateTime generalTime(const QString& field)
+{
+    return QDateTime::fromString(field, timeFormat());
+}
+
+double generalNumber(const QString& field)
+{
+    bool ok = false;
+    const double value = field.toDouble(&ok);
+    return ok ? value : 0.0; // an overflow reports failure too, with an infinite value
+}
+
+double celsiusFromFahrenheit(double value)
+{
+    return (value - 32) / 1.8;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Local time without a zone conversion per row.
+//
+// A local-time QDateTime costs a call into the C library's zone code, which re-reads the zone
+// file on every call when TZ is unset. Within a stretch of wall-clock time that has one UTC
+// offset and no transition nearby, two local date-times differ only by their local
+// milliseconds, which Qt keeps in the upper 56 bits of its compact form (the low byte holds
+// spec, validity and daylight flags). So one date-time per day (or per hour on a transition
+// day) is made the ordinary way and the others are derived from it. Every stretch is checked
+// against date-times made the ordinary way before it is used; where the check fails (a
+// transition near, or a Qt build laid out otherwise), rows take the general conversion.
+class LocalTimes
+{
+public:
+    bool make(int year, int month, int day, int hour, int minute, int second, QDateTime* out);
+
+private:
+    struct Stretch
+    {
+        bool plain = false;
+        quint64 base = 0; // compact form of the stretch's first second
+    };
+
+    Stretch check(const QDate& date, int firstHour, int hours) const;
+    Stretch dayStretch(qint64 dayNumber, const QDate& date);
+    Stretch hourStretch(qint64 dayNumber, const QDate& date, int hour);
+
+    QHash<qint64, Stretch> m_days;
+    QHash<qint64, Stretch> m_hours;
+    qint64 m_lastDay = std::numeric_limits<qint64>::min();
+    Stretch m_lastStretch;
+};
+
+constexpr bool kCompactDateTime = sizeof(QDateTime) == sizeof(quint64);
+constexpr qint64 kMsecsPerHour = 3600 * 1000;
+// A transition this close to a stretch makes it ineligible: it covers the overlaps and gaps of
+// every zone in use (one or two hours, at most three).
+constexpr int kMarginSecs = 3 * 3600;
+
+quint64 compactForm(const QDateTime& dateTime)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, static_cast<const void*>(&dateTime), sizeof bits);
+    return bits;
+}
+
+QDateTime localAt(const QDate& date, int secsOfDay)
+{
+    // Wall-clock arithmetic: UTC has no transitions.
+    const QDateTime wall = QDateTime(date, QTime(0, 0), Qt::UTC).addSecs(secsOfDay);
+    return QDateTime(wall.date(), wall.time(), Qt::LocalTime);
+}
+
+LocalTimes::Stretch LocalTimes::check(const QDate& date, int firstHour, int hours) const
+{
+    Stretch stretch;
+    if (!kCompactDateTime)
+        return stretch;
+    const int firstSec = firstHour * 3600;
+    const int lastSec = firstSec + hours * 3600 - 1;
+    const QDateTime first = localAt(date, firstSec);
+    const QDateTime last = localAt(date, lastSec);
+    const QDateTime before = localAt(date, firstSec - kMarginSecs);
+    const QDateTime after = localAt(date, lastSec + kMarginSecs);
+    if (!first.isValid() || !last.isValid() || !before.isValid() || !after.isValid())
+        return stretch;
+    const quint64 base = compactForm(first);
+    if ((base & 1) == 0) // not the compact form
+        return stretch;
+    if (compactForm(last) != base + (quint64(lastSec - firstSec) * 1000 << 8))
+        return stretch;
+    const int offset = first.offsetFromUtc();
+    if (last.offsetFromUtc() != offset || before.offsetFromUtc() != offset || after.offsetFromUtc() != offset)
+        return stretch;
+    stretch.plain = true;
+    stretch.base = base;
+    return stretch;
+}
+
+LocalTimes::Stretch LocalTimes::dayStretch(qint64 dayNumber, const QDate& date)
+{
+    auto it = m_days.constFind(dayNumber);
+    if (it == m_days.constEnd())
+        it = m_days.insert(dayNumber, check(date, 0, 24));
+    return it.value();
+}
+
+LocalTimes::Stretch LocalTimes::hourStretch(qint64 dayNumber, const QDate& date, int hour)
+{
+    const qint64 key = dayNumber * 24 + hour;
+    auto it = m_hours.constFind(key);
+    if (it == m_hours.constEnd())
+        it = m_hours.insert(key, check(date, hour, 1));
+    return it.value();
+}
+
+bool LocalTimes::make(int year, int month, int day, int hour, int minute, int second, QDateTime* out)
+{
+    const QDate date(year, month, day);
+    const qint64 dayNumber = date.toJulianDay();
+    if (dayNumber != m_lastDay) {
+        m_lastStretch = dayStretch(dayNumber, date);
+        m_lastDay = dayNumber;
+    }
+    quint64 bits = 0;
+    if (m_lastStretch.plain) {
+        bits = m_lastStretch.base + (quint64((hour * 60 + minute) * 60 + second) * 1000 << 8);
+    } else {
+        // A transition day: hours clear of the transition still take the short way.
+        const Stretch stretch = hourStretch(dayNumber, date, hour);
+        if (!stretch.plain)
+            return false;
+        bits = stretch.base + (quint64(minute * 60 + second) * 1000 << 8);
+    }
+    // The target holds the compact form of a default QDateTime, so nothing is leaked.
+    std::memcpy(static_cast<void*>(out), &bits, sizeof bits);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fields of one fixed shape, read from code units: bytes of an ASCII-compatible encoding, or
+// UTF-16 units of decoded text. Each returns false for anything it does not take, and the
+// caller then uses the general conversion.
+
+template <typename C>
+inline bool isDigit(C c)
+{
+    return c >= C('0') && c <= C('9');
+}
+
+template <typename C>
+inline bool isAsciiSpace(C c)
+{
+    return c == C(' ') || (c >= C('\t') && c <= C('\r'));
+}
+
+template <typename C>
+inline int twoDigits(const C* p)
+{
+    return int(p[0] - C('0')) * 10 + int(p[1] - C('0'));
+}
+
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month)
+{
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
+}
+
+// "yyyy/MM/dd  hh:mm:ss" with every digit present and every value in range. Years are kept to
+// a span where local time is well defined by the zone data.
+template <typename C>
+bool fastTime(const C* p, const C* end, LocalTimes& localTimes, QDateTime* out)
+{
+    static const char shape[] = "9999/99/99  99:99:99";
+    constexpr int length = int(sizeof shape) - 1;
+    if (end - p != length)
+        return false;
+    for (int i = 0; i < length; ++i) {
+        if (shape[i] == '9') {
+            if (!isDigit(p[i]))
+                return false;
+        } else if (p[i] != C(shape[i])) {
+            return false;
+        }
+    }
+    const int year = twoDigits(p) * 100 + twoDigits(p + 2);
+    const int month = twoDigits(p + 5);
+    const int day = twoDigits(p + 8);
+    const int hour = twoDigits(p + 12);
+    const int minute = twoDigits(p + 15);
+    const int second = twoDigits(p + 18);
+    if (year < 1971 || year > 2099 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)
+        || hour > 23 || minute > 59 || second > 59)
+        return false;
+    return localTimes.make(year, month, day, hour, minute, second, out);
+}
+
+// Decimal numbers with optional sign and fraction, up to 15 digits, surrounded by optional ASCII
+// white space. The digits fit a double exactly and so does the power of ten, so one division
+// gives the correctly rounded value, as the general conversion does.
+template <typename C>
+bool fastNumber(const C* p, const C* end, double* out)
+{
+    static const double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr int maxDigits = 15;
+    while (p < end && isAsciiSpace(*p))
+        ++p;
+    while (end > p && isAsciiSpace(end[-1]))
+        --end;
+    if (p == end)
+        return false;
+    bool negative = false;
+    if (*p == C('-') || *p == C('+')) {
+        negative = *p == C('-');
+        ++p;
+    }
+    quint64 mantissa = 0;
+    int digits = 0;
+    const C* const intStart = p;
+    while (p < end && isDigit(*p)) {
+        if (++digits > maxDigits)
+            return false;
+        mantissa = mantissa * 10 + quint64(*p - C('0'));
+        ++p;
+    }
+    if (p == intStart)
+        return false;
+    int scale = 0;
+    if (p < end && *p == C('.')) {
+        ++p;
+        const C* const fracStart = p;
+        while (p < end && isDigit(*p)) {
+            if (++digits > maxDigits)
+                return false;
+            mantissa = mantissa * 10 + quint64(*p - C('0'));
+            ++scale;
+            ++p;
+        }
+        if (p == fracStart)
+            return false;
+    }
+    if (p != end)
+        return false;
+    const double value = double(mantissa) / powersOfTen[scale];
+    *out = negative ? -value : value;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows
+
+// How a field's code units become text for the general conversions.
+struct ByteText
+{
+    QTextCodec* codec; // an ASCII-compatible codec that decodes byte by byte, or UTF-8
+    bool utf8;
+    QString operator()(const uchar* p, const uchar* end) const
+    {
+        const char* chars = reinterpret_cast<const char*>(p);
+        const int size = int(end - p);
+        return utf8 ? QString::fromUtf8(chars, size) : codec->toUnicode(chars, size);
+    }
+};
+
+struct UnitText
+{
+    QString operator()(const ushort* p, const ushort* end) const
+    {
+        return QString::fromRawData(reinterpret_cast<const QChar*>(p), int(end - p));
+    }
+};
+
+class RowSink
+{
+public:
+    RowSink(const Columns& columns, bool fahrenheit)
+        : m_columns(columns)
+        , m_fahrenheit(fahrenheit)
+    {
+    }
+
+    template <typename C, typename Text>
+    void row(const C* p, const C* end, const Text& text);
+
+    int rows() const { return m_rows; }
+
+private:
+    template <typename C, typename Text>
+    double number(const C* p, const C* end, const Text& text)
+    {
+        double value = 0;
+        if (!fastNumber(p, end, &value))
+            value = generalNumber(text(p, end));
+        return value;
+    }
+
+    Columns m_columns;
+    bool m_fahrenheit;
+    LocalTimes m_localTimes;
+    int m_rows = 0;
+};
+
+template <typename C>
+inline const C* findUnit(const C* p, const C* end, C unit)
+{
+    while (p < end && *p != unit)
+        ++p;
+    return p;
+}
+
+template <>
+inline const uchar* findUnit(const uchar* p, const uchar* end, uchar unit)
+{
+    const void* found = std::memchr(p, unit, size_t(end - p));
+    return found ? static_cast<const uchar*>(found) : end;
+}
+
+template <typename C, typename Text>
+void RowSink::row(const C* p, const C* end, const Text& text)
+{
+    // Fields after the third are ignored; fewer than three fields skip the row.
+    const C* const comma1 = findUnit(p, end, C(','));
+    if (comma1 == end)
+        return;
+    const C* const comma2 = findUnit(comma1 + 1, end, C(','));
+    if (comma2 == end)
+        return;
+    const C* const fieldEnd = findUnit(comma2 + 1, end, C(','));
+
+    QDateTime time;
+    if (!fastTime(p, comma1, m_localTimes, &time))
+        time = generalTime(text(p, comma1));
+    double temperature = number(comma1 + 1, comma2, text);
+    if (m_fahrenheit)
+        temperature = celsiusFromFahrenheit(temperature);
+    const double humidity = number(comma2 + 1, fieldEnd, text);
+
+    m_columns.times->append(time);
+    m_columns.temperatures->append(temperature);
+    m_columns.humidities->append(humidity);
+    ++m_rows;
+}
+
+template <typename C>
+int countUnit(const C* p, const C* end, C unit)
+{
+    int count = 0;
+    for (;;) {
+        p = findUnit(p, end, unit);
+        if (p == end)
+            return count;
+        ++count;
+        ++p;
+    }
+}
+
+void reserveRows(const Columns& columns, int rows)
+{
+    // One allocation per list instead of repeated growth keeps the peak low for big files.
+    columns.times->reserve(columns.times->size() + rows);
+    columns.temperatures->reserve(columns.temperatures->size() + rows);
+    columns.humidities->reserve(columns.humidities->size() + rows);
+}
+
+// Decoded text: header, then rows split at '\n'.
+Summary readUnits(const QString& text, const Columns& columns)
+{
+    const ushort* p = text.utf16();
+    const ushort* const end = p + text.size();
+    const ushort* lineEnd = findUnit(p, end, ushort('\n'));
+    Summary summary;
+    summary.fahrenheit = findUnit(p, lineEnd, kFahrenheitSign) != lineEnd;
+    reserveRows(columns, countUnit(lineEnd, end, ushort('\n')));
+    RowSink sink(columns, summary.fahrenheit);
+    const UnitText unitText;
+    while (lineEnd != end) {
+        p = lineEnd + 1;
+        lineEnd = findUnit(p, end, ushort('\n'));
+        sink.row(p, lineEnd, unitText);
+    }
+    summary.rows = sink.rows();
+    return summary;
+}
+
+bool hasNonAscii(const uchar* p, const uchar* end)
+{
+    for (; p < end; ++p) {
+        if (*p >= 0x80)
+            return true;
+    }
+    return false;
+}
+
+// Bytes of an ASCII-compatible encoding. '\n' and ',' are single bytes in it that never belong
+// to another character, and a UTF-8 decoder that meets a broken sequence starts again at the next
+// byte, so splitting the bytes splits the text at the same places.
+Summary readBytes(const QByteArray& bytes, QTextCodec* codec, const Columns& columns)
+{
+    const bool utf8 = codec->mibEnum() == kMibUtf8;
+    const ByteText byteText{codec, utf8};
+    const uchar* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const uchar* const end = p + bytes.size();
+    if (utf8 && bytes.startsWith("\xEF\xBB\xBF"))
+        p += 3;
+
+    // A stream decoder keeps an unfinished UTF-8 sequence at the very end to itself and never
+    // emits it, unlike a one-shot decode, so an unterminated last line is decoded as a stream
+    // would when it holds anything but ASCII.
+    auto lastLine = [&](const uchar* from) {
+        QTextCodec::ConverterState state;
+        return codec->toUnicode(reinterpret_cast<const char*>(from), int(end - from), &state);
+    };
+
+    const uchar* lineEnd = findUnit(p, end, uchar('\n'));
+    Summary summary;
+    if (hasNonAscii(p, lineEnd)) {
+        const QString header = lineEnd == end && utf8 ? lastLine(p) : byteText(p, lineEnd);
+        summary.fahrenheit = header.contains(QChar(kFahrenheitSign));
+    }
+    reserveRows(columns, countUnit(lineEnd, end, uchar('\n')));
+    RowSink sink(columns, summary.fahrenheit);
+    while (lineEnd != end) {
+        p = lineEnd + 1;
+        lineEnd = findUnit(p, end, uchar('\n'));
+        if (lineEnd == end && utf8 && hasNonAscii(p, end)) {
+            const QString line = lastLine(p);
+            sink.row(line.utf16(), line.utf16() + line.size(), UnitText());
+        } else {
+            sink.row(p, lineEnd, byteText);
+        }
+    }
+    summary.rows = sink.rows();
+    return summary;
+}
+
+// Codecs whose every byte decodes to one character on its own, ASCII bytes to themselves.
+bool isByteWiseAscii(int mib)
+{
+    return mib == 3                         // US-ASCII
+        || (mib >= 4 && mib <= 13)          // ISO-8859-1 to -10
+        || (mib >= 109 && mib <= 112)       // ISO-8859-13 to -16
+        || (mib >= 2250 && mib <= 2258)     // windows-1250 to -1258
+        || mib == 2084 || mib == 2088;      // KOI8-R, KOI8-U
+}
+
+} // namespace
+
+Summary appendRows(QIODevice* device, const Columns& columns)
+{
+    // The codec a default text stream would choose.
+    QTextCodec* codec = QTextCodec::codecForUtfText(device->peek(kStreamChunk), nullptr);
+    if (!codec)
+        codec = QTextCodec::codecForLocale();
+    const int mib = codec->mibEnum();
+    Summary summary;
+    if (mib == kMibUtf8 || isByteWiseAscii(mib)) {
+        summary = readBytes(device->readAll(), codec, columns);
+    } else {
+        QTextStream stream(device);
+        summary = readUnits(stream.readAll(), columns);
+    }
+    qCDebug(lcLoglink).noquote() << "SampleCsv::appendRows" << codec->name() << summary.rows
+                                 << (summary.fahrenheit ? "fahrenheit" : "celsius");
+    return summary;
+}
+
+Summary appendRowsPlain(QIODevice* device, const Columns& columns)
+{
+    QTextStream stream(device);
+    const QStringList lines = stream.readAll().split(QLatin1Char('\n'));
+    Summary summary;
+    summary.fahrenheit = lines.first().contains(QChar(kFahrenheitSign));
+    for (int i = 1; i < lines.size(); ++i) {
+        const QStringList fields = lines.at(i).split(QLatin1Char(','));
+        if (fields.size() < 3)
+            continue;
+        double temperature = generalNumber(fields.at(1));
+        if (summary.fahrenheit)
+            temperature = celsiusFromFahrenheit(temperature);
+        columns.times->append(generalTime(fields.at(0)));
+        columns.temperatures->append(temperature);
+        columns.humidities->append(generalNumber(fields.at(2)));
+        ++summary.rows;
+    }
+    return summary;
+}
+
+} // namespace SampleCsv

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "loglink_global.h"
+
+#include <QDateTime>
+#include <QList>
+
+class QIODevice;
+
+// Reading the sample file that a logger keeps on its storage volume: a header line, then rows of
+// "yyyy/MM/dd  hh:mm:ss,temperature,humidity". Pure functions over the file's content; finding
+// the file is the import's job.
+namespace SampleCsv {
+
+// The date-time format of the first column (two spaces between date and time), local time.
+LOGLINK_EXPORT extern const char* const kTimeFormat;
+
+// Where the rows go: three parallel lists, appended to in file order.
+struct LOGLINK_EXPORT Columns
+{
+    QList<QDateTime>* times = nullptr;
+    QList<double>* temperatures = nullptr;
+    QList<double>* humidities = nullptr;
+};
+
+struct LOGLINK_EXPORT Summary
+{
+    int rows = 0;            // rows appended
+    bool fahrenheit = false; // the header marked the temperatures as degrees Fahrenheit
+};
+
+// Reads the whole device from its current position to the end, decoded as a default text
+// stream decodes it (a byte-order mark selects UTF-8, UTF-16 or UTF-32, otherwise the locale's
+// codec), and appends every row with at least three fields. A time that does not match the
+// format is appended as an invalid date-time, a number that does not convert as 0. Temperatures
+// of a Fahrenheit file are converted to degrees Celsius.
+LOGLINK_EXPORT Summary appendRows(QIODevice* device, const Columns& columns);
+
+// The same result through the general conversions alone (text stream, split,
+// QDateTime::fromString, QString::toDouble), row by row. Slow; kept to check the fast reader.
+LOGLINK_EXPORT Summary appendRowsPlain(QIODevice* device, const Columns& columns);
+
+} // namespace SampleCsv
