@@ -1,0 +1,193 @@
+#include "loglink.h"
+#include "ptypair.h"
+
+#include <plugport.h>
+#include <portinfo.h>
+#include <virtualdevice.h>
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr auto kBaud = QSerialPort::Baud115200;
+constexpr auto kData = QSerialPort::Data8;
+constexpr auto kParity = QSerialPort::NoParity;
+constexpr auto kStop = QSerialPort::OneStop;
+
+VirtualDevice logger(const QString& serial, const QString& ttyPath)
+{
+    VirtualDevice device;
+    device.serialNumber = serial;
+    device.product = QStringLiteral("TH Logger");
+    device.ttyPath = ttyPath;
+    return device;
+}
+
+QSerialPortInfo portAt(const Loglink& link, const QString& location)
+{
+    const QList<QSerialPortInfo> ports = link.getAllPorts();
+    for (const QSerialPortInfo& port : ports) {
+        if (port.systemLocation() == location)
+            return port;
+    }
+    return QSerialPortInfo();
+}
+
+QList<bool> flags(const QSignalSpy& spy)
+{
+    QList<bool> values;
+    for (const QList<QVariant>& call : spy)
+        values << call.at(0).toBool();
+    return values;
+}
+
+} // namespace
+
+// Arrival and removal reach the program only while no logger is connected; open once; the
+// handler closes its port before it goes.
+class TestLoglinkConnection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void arrivalWhileClosedTellsWhetherAPortExists();
+    void removalAfterTheLastLoggerReportsNoPort();
+    void nothingIsForwardedWhileOpen();
+    void openTwiceLeavesTheFirstConnection();
+    void openRefusesAPortThatIsNotALogger();
+    void destroyingWhileOpenClosesThePortFirst();
+
+private:
+    std::unique_ptr<PtyPair> m_first;
+    std::unique_ptr<PtyPair> m_second;
+};
+
+void TestLoglinkConnection::init()
+{
+    m_first = std::make_unique<PtyPair>();
+    m_second = std::make_unique<PtyPair>();
+    QVERIFY(m_first->isValid() && m_second->isValid());
+}
+
+void TestLoglinkConnection::cleanup()
+{
+    VirtualDeviceSource* source = VirtualDeviceSource::instance();
+    const QList<VirtualDevice> devices = source->devices();
+    for (const VirtualDevice& device : devices)
+        source->unplug(device.serialNumber);
+    m_first.reset();
+    m_second.reset();
+}
+
+void TestLoglinkConnection::arrivalWhileClosedTellsWhetherAPortExists()
+{
+    Loglink link;
+    QSignalSpy arrival(&link, &Loglink::arrival);
+    VirtualDeviceSource* source = VirtualDeviceSource::instance();
+
+    // A logger whose serial device is not there yet: no port to offer.
+    source->plug(logger("A1", QString()));
+    source->plug(logger("A1", m_first->slavePath()));
+    QCOMPARE(flags(arrival), (QList<bool>{false, true}));
+    QVERIFY(!portAt(link, m_first->slavePath()).isNull());
+}
+
+void TestLoglinkConnection::removalAfterTheLastLoggerReportsNoPort()
+{
+    Loglink link;
+    QSignalSpy removed(&link, &Loglink::removed);
+    VirtualDeviceSource* source = VirtualDeviceSource::instance();
+    source->plug(logger("A1", m_first->slavePath()));
+    source->plug(logger("B2", m_second->slavePath()));
+
+    source->unplug("A1");
+    source->unplug("B2");
+    QCOMPARE(flags(removed), (QList<bool>{true, false}));
+}
+
+void TestLoglinkConnection::nothingIsForwardedWhileOpen()
+{
+    Loglink link;
+    VirtualDeviceSource* source = VirtualDeviceSource::instance();
+    source->plug(logger("A1", m_first->slavePath()));
+    QVERIFY(link.open(portAt(link, m_first->slavePath()), kBaud, kData, kParity, kStop));
+    QVERIFY(link.actived());
+
+    QSignalSpy arrival(&link, &Loglink::arrival);
+    QSignalSpy removed(&link, &Loglink::removed);
+    QSignalSpy closed(&link, &Loglink::closed);
+    source->plug(logger("B2", m_second->slavePath()));
+    source->unplug("B2");
+    QCOMPARE(arrival.count(), 0);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(link.actived());
+}
+
+void TestLoglinkConnection::openTwiceLeavesTheFirstConnection()
+{
+    Loglink link;
+    VirtualDeviceSource* source = VirtualDeviceSource::instance();
+    source->plug(logger("A1", m_first->slavePath()));
+    source->plug(logger("B2", m_second->slavePath()));
+    auto* port = link.findChild<Plugport*>();
+    QVERIFY(port);
+    QSignalSpy opened(port, &Plugport::opened);
+    QSignalSpy closed(port, &Plugport::closed);
+
+    QVERIFY(link.open(portAt(link, m_first->slavePath()), kBaud, kData, kParity, kStop));
+    QVERIFY(!link.open(portAt(link, m_second->slavePath()), kBaud, kData, kParity, kStop));
+    QVERIFY(!link.open(portAt(link, m_first->slavePath()), kBaud, kData, kParity, kStop));
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(link.actived());
+    QVERIFY(port->write("x"));
+}
+
+void TestLoglinkConnection::openRefusesAPortThatIsNotALogger()
+{
+    Loglink link;
+    VirtualDevice other = logger("FTDI", m_first->slavePath());
+    other.vendorId = 0x0403;
+    other.productId = 0x6001;
+    VirtualDeviceSource::instance()->plug(other);
+    QVERIFY(portAt(link, m_first->slavePath()).isNull());
+
+    SerialPortDescription description;
+    description.portName = m_first->slavePath().mid(5);
+    description.systemLocation = m_first->slavePath();
+    description.vendorId = other.vendorId;
+    description.productId = other.productId;
+    description.hasIdentifiers = true;
+    QVERIFY(!link.open(makeSerialPortInfo(description), kBaud, kData, kParity, kStop));
+    QVERIFY(!link.open(QSerialPortInfo(), kBaud, kData, kParity, kStop));
+    QVERIFY(!link.actived());
+}
+
+void TestLoglinkConnection::destroyingWhileOpenClosesThePortFirst()
+{
+    VirtualDeviceSource::instance()->plug(logger("A1", m_first->slavePath()));
+    auto* link = new Loglink;
+    QVERIFY(link->open(portAt(*link, m_first->slavePath()), kBaud, kData, kParity, kStop));
+    auto* port = link->findChild<Plugport*>();
+    QVERIFY(port);
+
+    int closedCount = 0;
+    bool handlerWhole = false;
+    QObject observer;
+    connect(port, &Plugport::closed, &observer, [&]() {
+        ++closedCount;
+        // Still inside the handler's own destructor: its base and records are intact.
+        handlerWhole = qobject_cast<Loglink*>(port->parent()) != nullptr;
+    });
+    delete link;
+    QCOMPARE(closedCount, 1);
+    QVERIFY(handlerWhole);
+}
+
+QTEST_MAIN(TestLoglinkConnection)
+#include "tst_loglinkconnection.moc"
