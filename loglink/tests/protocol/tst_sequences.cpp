@@ -1,0 +1,310 @@
+#include "rig.h"
+
+#include <QtTest>
+
+namespace {
+
+using Ids = QList<quint8>;
+
+// Waits for a completion signal and notes the sequence's verdict as the signal's listeners see it.
+struct Completion
+{
+    bool seen = false;
+    bool ok = false;
+    int count = 0;
+
+    template <typename Signal>
+    Completion(Loglink& link, Signal signal)
+    {
+        QObject::connect(&link, signal, &link, [this, &link] {
+            seen = true;
+            ok = link.lastSequenceOk();
+            ++count;
+        });
+    }
+    bool wait(int ms = 20000) { return QTest::qWaitFor([this] { return seen; }, ms); }
+};
+
+bool writeCsv(const QString& dir, const QByteArray& content)
+{
+    QFile file(dir + QStringLiteral("/LOG0001.CSV"));
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+const QByteArray kCsv = "Time,Temperature,Humidity\n"
+                        "2024/01/02  03:04:05,23.5,45.6\n"
+                        "2024/01/02  03:05:05,23.7,45.1\n";
+
+} // namespace
+
+// Command sequences against a logger played on the other end of a pseudo-terminal: what goes
+// out in which order, the markers, the receive gap, and how failures reach the caller.
+class TestSequences : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readParamSendsSixRequestsThenSignals();
+    void writeParamSendsFourRequestsThenSignals();
+    void startAndStopRecording_data();
+    void startAndStopRecording();
+    void markDataGetsTheLongGap();
+    void downloadWithoutRecordsLeavesTheVolumeAlone();
+    void downloadImportsTheVolumeFile();
+    void failedImportIsReported();
+    void failedDownloadSkipsTheImport_data();
+    void failedDownloadSkipsTheImport();
+    void damagedReplyIsRetried_data();
+    void damagedReplyIsRetried();
+    void silentLoggerFailsTheSequence();
+};
+
+void TestSequences::readParamSendsSixRequestsThenSignals()
+{
+    Rig rig;
+    QVERIFY(rig.open());
+    Completion done(rig.link, &Loglink::ReadParamCompleted);
+    rig.link.readParam();
+    QCOMPARE(rig.link.pendingCount(), 7);
+    QVERIFY(done.wait());
+    QVERIFY(done.ok);
+    QCOMPARE(rig.logger.requestIds(), Ids({0x01, 0x02, 0xA1, 0xA2, 0xB5, 0x03}));
+    QCOMPARE(rig.link.getDeviceParam().serialNumber, QStringLiteral("SN01"));
+    QCOMPARE(int(rig.link.getDeviceParam().language), 1);
+    QCOMPARE(rig.link.getDeviceParam().configTime,
+             QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::LocalTime));
+    QTest::qWait(100);
+    QCOMPARE(done.count, 1);
+    QCOMPARE(rig.logger.requests.size(), 6); // the marker never reaches the wire
+}
+
+void TestSequences::writeParamSendsFourRequestsThenSignals()
+{
+    Rig rig;
+    QVERIFY(rig.open());
+    Completion done(rig.link, &Loglink::WriteParamCompleted);
+    DeviceParam p;
+    p.writeFlag = 1;
+    p.language = 1;
+    QVERIFY(rig.link.writeParam(p));
+    QCOMPARE(rig.link.pendingCount(), 5);
+    QVERIFY(done.wait());
+    QVERIFY(done.ok);
+    QCOMPARE(rig.logger.requestIds(), Ids({0x01, 0x02, 0xA2, 0x03}));
+    for (const QByteArray& request : rig.logger.requests)
+        QCOMPARE(int(quint8(request[4])), 0x01); // every one a write
+}
+
+void TestSequences::startAndStopRecording_data()
+{
+    QTest::addColumn<bool>("start");
+    QTest::addColumn<int>("startMode");
+    QTest::addColumn<int>("startModeAfter");
+    QTest::addColumn<Ids>("ids");
+    QTest::newRow("start") << true << 1 << 1 << Ids({0x01, 0x01});
+    QTest::newRow("stop, software start") << false << 1 << 0 << Ids({0x01});
+    QTest::newRow("stop, appointment") << false << 2 << 2 << Ids({0x01});
+    QTest::newRow("stop, key") << false << 3 << 3 << Ids({0x01});
+}
+
+void TestSequences::startAndStopRecording()
+{
+    QFETCH(bool, start);
+    QFETCH(int, startMode);
+    QFETCH(int, startModeAfter);
+    QFETCH(Ids, ids);
+    Rig rig;
+    QVERIFY(rig.open());
+    DeviceParam& p = rig.link.getDeviceParam();
+    p.startMode = quint8(startMode);
+    p.recording = start ? 0 : 1;
+    p.writeFlag = 0;
+    p.deviceTime = p.appointTime = QDateTime::currentDateTime();
+    Completion read(rig.link, &Loglink::ReadParamCompleted);
+    Completion write(rig.link, &Loglink::WriteParamCompleted);
+    if (start)
+        rig.link.cmdStartRecording();
+    else
+        rig.link.cmdStopRecording();
+    // The record changes at once, before anything is sent.
+    QCOMPARE(int(p.recording), start ? 1 : 0);
+    QCOMPARE(int(p.writeFlag), 1);
+    QCOMPARE(int(p.startMode), startModeAfter);
+    QVERIFY(start ? read.wait() : write.wait());
+    QCOMPARE(rig.logger.requestIds(), ids);
+    const QByteArray sent = Rig::payloadOf(rig.logger.requests.first());
+    QCOMPARE(int(quint8(sent[1])), 0x01);
+    QCOMPARE(int(quint8(sent[15])), start ? 1 : 0); // recording
+    QCOMPARE(int(quint8(sent[19])), 1);             // writeFlag
+    QCOMPARE(int(quint8(sent[28])), startModeAfter);
+    if (start)
+        QCOMPARE(Rig::payloadOf(rig.logger.requests.at(1)).toHex(), QByteArray("0100"));
+}
+
+void TestSequences::markDataGetsTheLongGap()
+{
+    Rig rig;
+    QVERIFY(rig.open());
+    QVERIFY(rig.transport());
+    QList<int> gaps;
+    connect(&rig.logger, &FakeLogger::requestReceived, this,
+            [&](const QByteArray&) { gaps.append(rig.transport()->sampleInterval()); });
+    Completion done(rig.link, &Loglink::ReadParamCompleted);
+    rig.link.cmdReadSN();
+    rig.link.cmdReadMarkData();
+    rig.link.cmdReadSN();
+    rig.link.cmdReadParamCompleted();
+    QVERIFY(done.wait());
+    QCOMPARE(rig.logger.requestIds(), Ids({0xA1, 0xB3, 0xA1}));
+    QCOMPARE(gaps, QList<int>({50, 500, 50}));
+    QCOMPARE(rig.link.getDataStore().marks.size(), 1);
+    QCOMPARE(rig.transport()->sampleInterval(), 50);
+}
+
+void TestSequences::downloadWithoutRecordsLeavesTheVolumeAlone()
+{
+    QTemporaryDir volume;
+    QVERIFY(volume.isValid());
+    QVERIFY(writeCsv(volume.path(), kCsv));
+    Rig rig;
+    QVERIFY(rig.open());
+    rig.link.setVolumeRoot(volume.path());
+    rig.announceRecords(0);
+    DataStore& store = rig.link.getDataStore();
+    store.temperatures.append(1);
+    store.times.append(QDateTime());
+    store.humidities.append(2);
+    store.marks.append(new MarkRecord);
+    rig.link.getDeviceParam().downloadUnit = 0;
+    rig.logger.replies[0x01][3] = char(1); // unit at frame offset 6
+
+    Completion done(rig.link, &Loglink::ReadStoreDataCompleted);
+    rig.link.readAllData();
+    // Cleared before anything is sent.
+    QVERIFY(store.temperatures.isEmpty());
+    QVERIFY(store.marks.isEmpty());
+    QCOMPARE(int(rig.link.getDeviceParam().downloadUnit), 0xFF);
+    QCOMPARE(rig.link.pendingCount(), 11);
+    QVERIFY(done.wait());
+    QVERIFY(done.ok);
+    QCOMPARE(rig.logger.requestIds(), Ids({0x01, 0x02, 0xA1, 0xA2, 0xB5, 0x03, 0xB2, 0xB4, 0xB3}));
+    QCOMPARE(int(rig.link.getDeviceParam().downloadUnit), 1);
+    QVERIFY(store.temperatures.isEmpty()); // the file was not read
+    QCOMPARE(store.marks.size(), 1);
+    QCOMPARE(store.marks.first()->temperature, double(12.34f));
+}
+
+void TestSequences::downloadImportsTheVolumeFile()
+{
+    QTemporaryDir volume;
+    QVERIFY(writeCsv(volume.path(), kCsv));
+    Rig rig;
+    QVERIFY(rig.open());
+    rig.link.setVolumeRoot(volume.path());
+    rig.announceRecords(2);
+    Completion done(rig.link, &Loglink::ReadStoreDataCompleted);
+    rig.link.readAllData();
+    QVERIFY(done.wait());
+    QVERIFY(done.ok);
+    const DataStore& store = rig.link.getDataStore();
+    QCOMPARE(store.temperatures, QList<double>({23.5, 23.7}));
+    QCOMPARE(store.humidities.size(), 2);
+    QCOMPARE(store.times.size(), 2);
+    QCOMPARE(store.marks.size(), 1);
+}
+
+void TestSequences::failedImportIsReported()
+{
+    QTemporaryDir volume; // present, but holds no sample file
+    Rig rig;
+    QVERIFY(rig.open());
+    rig.link.setVolumeRoot(volume.path());
+    rig.announceRecords(2);
+    Completion done(rig.link, &Loglink::ReadStoreDataCompleted);
+    rig.link.readAllData();
+    QVERIFY(done.wait(30000));
+    QVERIFY(!done.ok);
+    QVERIFY(rig.link.getDataStore().temperatures.isEmpty());
+}
+
+void TestSequences::failedDownloadSkipsTheImport_data()
+{
+    QTest::addColumn<int>("silentId");
+    QTest::addColumn<Ids>("ids");
+    QTest::newRow("alarm information unanswered")
+        << 0xB4 << Ids({0x01, 0x02, 0xA1, 0xA2, 0xB5, 0x03, 0xB2, 0xB4, 0xB4, 0xB4});
+    QTest::newRow("settings unanswered, mark read")
+        << 0x01 << Ids({0x01, 0x01, 0x01, 0xB2, 0xB4, 0xB3});
+}
+
+void TestSequences::failedDownloadSkipsTheImport()
+{
+    QFETCH(int, silentId);
+    QFETCH(Ids, ids);
+    QTemporaryDir volume;
+    QVERIFY(writeCsv(volume.path(), kCsv));
+    Rig rig;
+    QVERIFY(rig.open());
+    rig.link.setVolumeRoot(volume.path());
+    rig.announceRecords(2);
+    rig.logger.replies.remove(quint8(silentId));
+    Completion done(rig.link, &Loglink::ReadStoreDataCompleted);
+    rig.link.readAllData();
+    QVERIFY(done.wait());
+    QVERIFY(!done.ok);
+    QCOMPARE(rig.logger.requestIds(), ids);
+    // Neither the file's rows nor the mark of a half-done download are offered as a result.
+    QVERIFY(rig.link.getDataStore().temperatures.isEmpty());
+    QVERIFY(rig.link.getDataStore().marks.isEmpty());
+}
+
+void TestSequences::damagedReplyIsRetried_data()
+{
+    QTest::addColumn<QByteArray>("damaged");
+    const QByteArray good = FakeLogger::frame(QByteArray::fromHex("0200") + QByteArray(14, '\0'));
+    QTest::newRow("truncated") << good.left(10);
+    QTest::newRow("two frames in one chunk") << good + good;
+    QTest::newRow("wrong header") << QByteArray::fromHex("a55a") + good.mid(2);
+    QTest::newRow("reply of another id") << FakeLogger::frame(QByteArray::fromHex("c100"));
+}
+
+void TestSequences::damagedReplyIsRetried()
+{
+    QFETCH(QByteArray, damaged);
+    Rig rig;
+    QVERIFY(rig.open());
+    rig.logger.responder = [&](const QByteArray& request, int index) {
+        if (index == 0)
+            return damaged;
+        return FakeLogger::frame(rig.logger.replies.value(FakeLogger::idOf(request)));
+    };
+    rig.link.getDeviceParam().htAlarmMode = 9;
+    Completion done(rig.link, &Loglink::ReadParamCompleted);
+    rig.link.cmdReadAlarmParam();
+    rig.link.cmdReadParamCompleted();
+    QVERIFY(done.wait());
+    QVERIFY(done.ok);
+    QCOMPARE(rig.logger.requestIds(), Ids({0x02, 0x02}));
+    QCOMPARE(int(rig.link.getDeviceParam().htAlarmMode), 0);
+}
+
+void TestSequences::silentLoggerFailsTheSequence()
+{
+    Rig rig;
+    QVERIFY(rig.open());
+    rig.logger.replies.remove(0x02);
+    rig.link.getDeviceParam().serialNumber = QStringLiteral("kept");
+    Completion read(rig.link, &Loglink::ReadParamCompleted);
+    Completion write(rig.link, &Loglink::WriteParamCompleted);
+    rig.link.readParam();
+    rig.link.writeParam(rig.link.getDeviceParam());
+    QVERIFY(read.wait());
+    QVERIFY(!read.ok);
+    QVERIFY(write.wait());
+    QVERIFY(!write.ok);
+    // Three attempts, then the rest of the read is skipped; the write fails on its second step.
+    QCOMPARE(rig.logger.requestIds(), Ids({0x01, 0x02, 0x02, 0x02, 0x01, 0x02, 0x02, 0x02}));
+    QCOMPARE(rig.link.getDeviceParam().serialNumber, QStringLiteral("kept"));
+}
+
+QTEST_MAIN(TestSequences)
+#include "tst_sequences.moc"
