@@ -1,0 +1,350 @@
+// The fast sample reader must give exactly what the general conversions give: same times (instant,
+// spec, validity, wall-clock fields), same numbers to the bit.
+#include "samplecsv.h"
+
+#include <QBuffer>
+#include <QTest>
+#include <QTextCodec>
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+struct Parsed
+{
+    SampleCsv::Summary summary;
+    QList<QDateTime> times;
+    QList<double> temperatures;
+    QList<double> humidities;
+};
+
+Parsed parse(const QByteArray& content, bool plain)
+{
+    Parsed parsed;
+    QBuffer buffer;
+    buffer.setData(content);
+    buffer.open(QIODevice::ReadOnly);
+    const SampleCsv::Columns columns{&parsed.times, &parsed.temperatures, &parsed.humidities};
+    parsed.summary = plain ? SampleCsv::appendRowsPlain(&buffer, columns) : SampleCsv::appendRows(&buffer, columns);
+    return parsed;
+}
+
+bool sameNumber(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+QString describe(const QDateTime& t)
+{
+    return QStringLiteral("%1 valid=%2 spec=%3 msecs=%4 offset=%5")
+        .arg(t.toString(Qt::ISODateWithMs))
+        .arg(t.isValid())
+        .arg(int(t.timeSpec()))
+        .arg(t.isValid() ? t.toMSecsSinceEpoch() : 0)
+        .arg(t.isValid() ? t.offsetFromUtc() : 0);
+}
+
+// Empty when both readings agree, else the first difference.
+QString difference(const QByteArray& content)
+{
+    const Parsed fast = parse(content, false);
+    const Parsed plain = parse(content, true);
+    if (fast.summary.rows != plain.summary.rows || fast.times.size() != plain.times.size())
+        return QStringLiteral("rows %1, expected %2").arg(fast.summary.rows).arg(plain.summary.rows);
+    if (fast.summary.fahrenheit != plain.summary.fahrenheit)
+        return QStringLiteral("fahrenheit flag differs");
+    for (int i = 0; i < plain.times.size(); ++i) {
+        const QDateTime& a = fast.times.at(i);
+        const QDateTime& b = plain.times.at(i);
+        if (a.isValid() != b.isValid() || a.timeSpec() != b.timeSpec() || a != b || a.date() != b.date()
+            || a.time() != b.time() || (a.isValid() && a.offsetFromUtc() != b.offsetFromUtc()))
+            return QStringLiteral("row %1 time %2, expected %3").arg(i).arg(describe(a), describe(b));
+        if (!sameNumber(fast.temperatures.at(i), plain.temperatures.at(i)))
+            return QStringLiteral("row %1 temperature %2, expected %3")
+                .arg(i)
+                .arg(fast.temperatures.at(i), 0, 'g', 17)
+                .arg(plain.temperatures.at(i), 0, 'g', 17);
+        if (!sameNumber(fast.humidities.at(i), plain.humidities.at(i)))
+            return QStringLiteral("row %1 humidity %2, expected %3")
+                .arg(i)
+                .arg(fast.humidities.at(i), 0, 'g', 17)
+                .arg(plain.humidities.at(i), 0, 'g', 17);
+    }
+    return QString();
+}
+
+// Runs the body with TZ set to a zone (or unset for an empty name), restoring it afterwards.
+class ZoneScope
+{
+public:
+    explicit ZoneScope(const QByteArray& zone)
+        : m_had(qEnvironmentVariableIsSet("TZ"))
+        , m_old(qgetenv("TZ"))
+    {
+        if (zone.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneScope()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
+// Rows every step seconds from a local wall-clock start, for the given count.
+QByteArray rowsFrom(const QDateTime& wallStart, int stepSecs, int count)
+{
+    QByteArray content = "Time,Temperature(\xE2\x84\x83),Humidity(%RH)\n";
+    QDateTime wall(wallStart.date(), wallStart.time(), Qt::UTC);
+    for (int i = 0; i < count; ++i) {
+        content += wall.toString(QStringLiteral("yyyy/MM/dd  hh:mm:ss")).toLatin1();
+        content += ',' + QByteArray::number(20 + i % 100 * 0.1, 'f', 1) + ",45.5\n";
+        wall = wall.addSecs(stepSecs);
+    }
+    return content;
+}
+
+} // namespace
+
+class TestSampleCsv : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rowMatchesGeneralConversions_data();
+    void rowMatchesGeneralConversions();
+    void timeZoneTransitionsMatchGeneralConversions_data();
+    void timeZoneTransitionsMatchGeneralConversions();
+    void encodingsMatchTextStream_data();
+    void encodingsMatchTextStream();
+    void byteWiseLocaleCodecMatchesTextStream();
+    void readsValuesAndUnits_data();
+    void readsValuesAndUnits();
+};
+
+void TestSampleCsv::rowMatchesGeneralConversions_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    const char* const rows[] = {
+        "2024/01/02  03:04:05,23.5,45.6",
+        "2024/01/02  03:04:05, 23.5 ,\t45.6\r",
+        "2024/01/02  03:04:05,+1.5,-0",
+        "2024/01/02  03:04:05,-0.0,007.50",
+        "2024/01/02  03:04:05,1e3,2.5E-1",
+        "2024/01/02  03:04:05,1e999,1e-999",
+        "2024/01/02  03:04:05,nan,inf",
+        "2024/01/02  03:04:05,-inf,NaN",
+        "2024/01/02  03:04:05,1.,.5",
+        "2024/01/02  03:04:05,1..2,--1",
+        "2024/01/02  03:04:05,1-,+-1",
+        "2024/01/02  03:04:05,0x10,1_000",
+        "2024/01/02  03:04:05,123456789012345,1234567890123456",
+        "2024/01/02  03:04:05,0.123456789012345,0.1234567890123456789",
+        "2024/01/02  03:04:05,999999999999999.9,1.7976931348623157e308",
+        "2024/01/02  03:04:05,0.1,0.7",
+        "2024/01/02  03:04:05,,",
+        "2024/01/02  03:04:05, , \r",
+        "2024/01/02  03:04:05,\xC2\xA0" "1.5,1.5\xC2\xA0",
+        "2024/01/02  03:04:05,\xD9\xA1,\xEF\xBC\x91",
+        "2024/01/02  03:04:05,\x0B" "1\x0C,\x1C" "1",
+        "2024/01/02  03:04:05,1\x00" "5,2",
+        "2024/01/02  24:00:00,1,2",
+        "2024/02/30  12:00:00,1,2",
+        "2024/02/29  12:00:00,1,2",
+        "2023/02/29  12:00:00,1,2",
+        "2024/13/01  12:00:00,1,2",
+        "2024/00/10  12:00:00,1,2",
+        "2024/04/31  12:00:00,1,2",
+        "2024/12/31  23:59:59,1,2",
+        "2024/01/01  00:00:00,1,2",
+        "2024/01/02  03:60:05,1,2",
+        "2024/01/02  03:04:60,1,2",
+        "2024/01/02 03:04:05,1,2",
+        "2024/01/02   03:04:05,1,2",
+        " 2024/01/02  03:04:05,1,2",
+        "2024/01/02  03:04:05 ,1,2",
+        "2024/1/02  03:04:05,1,2",
+        "2024/01/02  3:04:05,1,2",
+        "24/01/02  03:04:05,1,2",
+        "-2024/01/02  03:04:05,1,2",
+        "+2024/01/02  03:04:05,1,2",
+        "1969/12/31  23:59:59,1,2",
+        "1970/01/01  00:00:00,1,2",
+        "1970/01/02  00:00:00,1,2",
+        "1971/01/01  00:00:00,1,2",
+        "2037/12/31  23:59:59,1,2",
+        "2038/01/19  03:14:08,1,2",
+        "2099/12/31  23:59:59,1,2",
+        "2100/01/01  00:00:00,1,2",
+        "0999/01/01  00:00:00,1,2",
+        "9999/12/31  23:59:59,1,2",
+        "0000/01/01  00:00:00,1,2",
+        "2024-01-02  03:04:05,1,2",
+        "2024/01/02T03:04:05,1,2",
+        "\xEF\xBC\x92" "024/01/02  03:04:05,1,2",
+        "2024/01/02  03:04:05\xC2\xA0,1,2",
+        "2024/01/02  03:04:05,1,2,3,4",
+        "2024/01/02  03:04:05,1",
+        "2024/01/02  03:04:05",
+        ",,",
+        ",1,2",
+        "x,y,z",
+    };
+    for (const char* row : rows)
+        QTest::newRow(row) << QByteArray(row);
+    QTest::newRow("embedded nul in the time") << QByteArray("2024/01/02  03:04:05\0,1,2", 25);
+}
+
+void TestSampleCsv::rowMatchesGeneralConversions()
+{
+    QFETCH(QByteArray, row);
+    for (const QByteArray& zone : {QByteArray(), QByteArray("Europe/Berlin")}) {
+        const ZoneScope scope(zone);
+        const QByteArray lf = "Time,T,H\n" + row + "\n" + row;
+        QCOMPARE(difference(lf), QString());
+        QCOMPARE(difference("Time,T,H\r\n" + row + "\r\n" + row + "\r\n"), QString());
+    }
+}
+
+void TestSampleCsv::timeZoneTransitionsMatchGeneralConversions_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("count");
+    const auto at = [](int y, int M, int d, int h) { return QDateTime(QDate(y, M, d), QTime(h, 0), Qt::UTC); };
+    // Every minute across the day of the change and the days around it.
+    QTest::newRow("Berlin spring gap") << QByteArray("Europe/Berlin") << at(2024, 3, 30, 0) << 60 << 3 * 1440;
+    QTest::newRow("Berlin autumn overlap") << QByteArray("Europe/Berlin") << at(2024, 10, 26, 0) << 60 << 3 * 1440;
+    QTest::newRow("Berlin gap every second") << QByteArray("Europe/Berlin") << at(2024, 3, 31, 0) << 1 << 4 * 3600;
+    QTest::newRow("Berlin overlap every second")
+        << QByteArray("Europe/Berlin") << at(2024, 10, 27, 0) << 1 << 4 * 3600;
+    QTest::newRow("New York spring gap") << QByteArray("America/New_York") << at(2024, 3, 9, 0) << 60 << 3 * 1440;
+    QTest::newRow("New York autumn overlap")
+        << QByteArray("America/New_York") << at(2024, 11, 2, 0) << 60 << 3 * 1440;
+    QTest::newRow("Lord Howe half-hour change")
+        << QByteArray("Australia/Lord_Howe") << at(2024, 4, 6, 0) << 60 << 3 * 1440;
+    QTest::newRow("Sao Paulo change at midnight")
+        << QByteArray("America/Sao_Paulo") << at(2018, 11, 3, 0) << 60 << 3 * 1440;
+    QTest::newRow("Berlin a year every 17 minutes")
+        << QByteArray("Europe/Berlin") << at(2023, 12, 31, 0) << 17 * 60 << 366 * 1440 / 17;
+    QTest::newRow("UTC") << QByteArray("UTC") << at(2024, 1, 1, 0) << 37 << 5000;
+    QTest::newRow("TZ unset") << QByteArray() << at(2024, 3, 30, 0) << 60 << 3 * 1440;
+    QTest::newRow("Berlin backwards in time") << QByteArray("Europe/Berlin") << at(2024, 4, 2, 0) << -60 << 4 * 1440;
+}
+
+void TestSampleCsv::timeZoneTransitionsMatchGeneralConversions()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, start);
+    QFETCH(int, step);
+    QFETCH(int, count);
+    const ZoneScope scope(zone);
+    QCOMPARE(difference(rowsFrom(start, step, count)), QString());
+}
+
+void TestSampleCsv::encodingsMatchTextStream_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QString text = QStringLiteral("Time,Temperature(\u2109),Humidity\r\n2024/01/02  03:04:05,77,45.6\r\n"
+                                        "2024/01/02  03:05:05,\u00B11,\u00A0" "2\r\n");
+    // The codec's bytes behind the given byte-order mark (the UTF-16/32 codecs of fixed byte order
+    // write none of their own).
+    const auto withBom = [&](const char* codec, const QByteArray& bom) {
+        const QByteArray bytes = QTextCodec::codecForName(codec)->fromUnicode(text);
+        return bytes.startsWith(bom) ? bytes : bom + bytes;
+    };
+    QTest::newRow("UTF-8 with BOM") << "\xEF\xBB\xBF" + text.toUtf8();
+    QTest::newRow("UTF-8 without BOM") << text.toUtf8();
+    QTest::newRow("UTF-8 two BOMs") << "\xEF\xBB\xBF\xEF\xBB\xBF" + text.toUtf8();
+    QTest::newRow("UTF-16LE") << withBom("UTF-16LE", "\xFF\xFE");
+    QTest::newRow("UTF-16BE") << withBom("UTF-16BE", "\xFE\xFF");
+    QTest::newRow("UTF-32LE") << withBom("UTF-32LE", QByteArray("\xFF\xFE\0\0", 4));
+    QTest::newRow("UTF-32BE") << withBom("UTF-32BE", QByteArray("\0\0\xFE\xFF", 4));
+    QTest::newRow("broken UTF-8") << QByteArray("T\xE2\x84\n2024/01/02  03:04:05,1\xC0\x80,\xF8\x88\x80\x80\x80" "2\n"
+                                                "2024/01/02  03:04:05\xED\xA0\x80,1,2\n");
+    QTest::newRow("unfinished UTF-8 at the end") << QByteArray("T\n2024/01/02  03:04:05,1,2.5\xE2\x84");
+    QTest::newRow("unfinished UTF-8 in the header alone") << QByteArray("\xE2\x84\x89\xE2\x84");
+    QTest::newRow("BOM start only") << QByteArray("\xEF\xBB");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("header only") << QByteArray("Time,Temperature(\xE2\x84\x89),Humidity");
+    QTest::newRow("header and line feed") << QByteArray("Time,Temperature(\xE2\x84\x89),Humidity\n");
+    QTest::newRow("UTF-16 odd length") << QByteArray("\xFF\xFE" "T\0\n\0" "1\0,\0" "2\0,\0" "3", 15);
+}
+
+void TestSampleCsv::encodingsMatchTextStream()
+{
+    QFETCH(QByteArray, content);
+    QCOMPARE(difference(content), QString());
+}
+
+void TestSampleCsv::byteWiseLocaleCodecMatchesTextStream()
+{
+    const QByteArray content("Time,Temp(\xB0" "F),Humidity\n2024/01/02  03:04:05,\x85" "77\xA0,45.6\xE9\n"
+                             "2024/01/02  03:04:06,77,45\n");
+    QTextCodec* const locale = QTextCodec::codecForLocale();
+    for (const char* name : {"ISO-8859-1", "windows-1252", "ISO-8859-15", "GBK", "Shift_JIS"}) {
+        QTextCodec* codec = QTextCodec::codecForName(name);
+        QVERIFY2(codec, name);
+        QTextCodec::setCodecForLocale(codec);
+        const QString diff = difference(content);
+        QTextCodec::setCodecForLocale(locale);
+        QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), diff)));
+    }
+}
+
+void TestSampleCsv::readsValuesAndUnits_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("fahrenheit");
+    QTest::addColumn<double>("temperature"); // of the first row
+    QTest::addColumn<double>("humidity");
+    QTest::addColumn<bool>("validTime");
+    QTest::newRow("celsius") << QByteArray("Time,Temperature(\xE2\x84\x83),Humidity\n2024/01/02  03:04:05,23.5,45.6\n")
+                             << 1 << false << 23.5 << 45.6 << true;
+    QTest::newRow("fahrenheit") << QByteArray("Time,Temperature(\xE2\x84\x89),Humidity\n2024/01/02  03:04:05,77,45.6\n")
+                                << 1 << true << 25.0 << 45.6 << true;
+    QTest::newRow("one space in the time") << QByteArray("T\n2024/01/02 03:04:05,1.5,2.5\n") << 1 << false << 1.5 << 2.5
+                                           << false;
+    QTest::newRow("short rows skipped") << QByteArray("T\n1,2\n\n2024/01/02  03:04:05,1,2\r\n\r\n") << 1 << false << 1.0
+                                        << 2.0 << true;
+    QTest::newRow("failed numbers give 0") << QByteArray("T\n2024/01/02  03:04:05,abc,1e999\n") << 1 << false << 0.0 << 0.0
+                                           << true;
+}
+
+void TestSampleCsv::readsValuesAndUnits()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, rows);
+    QFETCH(bool, fahrenheit);
+    QFETCH(double, temperature);
+    QFETCH(double, humidity);
+    QFETCH(bool, validTime);
+    const Parsed parsed = parse(content, false);
+    QCOMPARE(parsed.summary.rows, rows);
+    QCOMPARE(parsed.times.size(), rows);
+    QCOMPARE(parsed.humidities.size(), rows);
+    QCOMPARE(parsed.summary.fahrenheit, fahrenheit);
+    QCOMPARE(parsed.temperatures.first(), temperature);
+    QCOMPARE(parsed.humidities.first(), humidity);
+    QCOMPARE(parsed.times.first().isValid(), validTime);
+    QCOMPARE(parsed.times.first().timeSpec(), Qt::LocalTime);
+    if (validTime)
+        QCOMPARE(parsed.times.first(), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::LocalTime));
+}
+
+QTEST_GUILESS_MAIN(TestSampleCsv)
+#include "tst_samplecsv.moc"
