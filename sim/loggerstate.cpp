@@ -46,12 +46,18 @@ LoggerState::LoggerState()
 
 qint64 LoggerState::now() const
 {
-    return SimWire::naiveNow() + m_clockOffset;
+    return m_frozenAt >= 0 ? m_frozenAt : SimWire::naiveNow() + m_clockOffset;
 }
 
 void LoggerState::setClock(qint64 naive)
 {
+    m_frozenAt = -1;
     m_clockOffset = naive - SimWire::naiveNow();
+}
+
+void LoggerState::freezeClock(qint64 naive)
+{
+    m_frozenAt = naive;
 }
 
 WriteEffects LoggerState::applyDeviceParam(const QByteArray& p)
@@ -79,6 +85,7 @@ WriteEffects LoggerState::applyDeviceParam(const QByteArray& p)
     const quint8 recording = quint8(p.at(15)) ? 1 : 0;
     fx.startRecording = recording && !s.recording;
     fx.stopRecording = !recording && s.recording;
+    s.recording = recording;
     s.recordingMode = quint8(p.at(16));
     s.deviceId = quint8(p.at(17));
     s.timeZone = qint8(p.at(18));

@@ -62,6 +62,8 @@ public:
     // The logger's clock, naive seconds.
     qint64 now() const;
     void setClock(qint64 naive);
+    // Stops the clock at this time (for tests that compare whole frames); setClock runs it again.
+    void freezeClock(qint64 naive);
 
     // Apply the data of a write request (the whole payload, id and sub-code included).
     WriteEffects applyDeviceParam(const QByteArray& payload);
@@ -75,4 +77,5 @@ public:
 private:
     LoggerSettings m_settings;
     qint64 m_clockOffset = 0; // logger clock minus PC clock, seconds
+    qint64 m_frozenAt = -1;   // the stopped clock, or -1 while it runs
 };

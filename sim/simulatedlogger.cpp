@@ -423,7 +423,12 @@ void SimulatedLogger::recordSampleNow()
 void SimulatedLogger::recordSample(qint64 time)
 {
     const LoggerSettings& s = m_state.settings();
-    const Sample sample = m_generator->next(time, s.tempAdjust, s.humAdjust, s.measuresHumidity());
+    storeSample(m_generator->next(time, s.tempAdjust, s.humAdjust, s.measuresHumidity()));
+}
+
+void SimulatedLogger::storeSample(const Sample& sample)
+{
+    const LoggerSettings& s = m_state.settings();
     m_store.append(sample);
     m_summaryValid = false;
     if (!m_volume->append(sample, s.unit, s.measuresHumidity()))

@@ -77,6 +77,8 @@ public:
     void stopRecording();
     // Records one sample stamped with the logger's clock now, recording or not.
     void recordSampleNow();
+    // Stores a given sample as if measured (for tests that need known values).
+    void storeSample(const Sample& sample);
 
     // The state, the port, the volume and the store, one "name: value" line each.
     QString describe() const;

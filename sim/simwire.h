@@ -38,10 +38,10 @@ LOGSIM_EXPORT QByteArray frame(const QByteArray& payload);
 // Whether a complete frame's trailing checksum matches its bytes.
 LOGSIM_EXPORT bool checksumMatches(const QByteArray& frame);
 
-void appendU8(QByteArray& out, quint8 v);
-void appendU16(QByteArray& out, quint16 v);
-void appendU32(QByteArray& out, quint32 v);
-quint16 readU16(const QByteArray& in, int offset);
+LOGSIM_EXPORT void appendU8(QByteArray& out, quint8 v);
+LOGSIM_EXPORT void appendU16(QByteArray& out, quint16 v);
+LOGSIM_EXPORT void appendU32(QByteArray& out, quint32 v);
+LOGSIM_EXPORT quint16 readU16(const QByteArray& in, int offset);
 
 // The logger keeps calendar values without a time zone. The simulator counts them as seconds
 // from 2000-01-01 00:00:00 on a plain calendar ("naive" seconds: no daylight saving, no zone).
@@ -58,8 +58,8 @@ LOGSIM_EXPORT qint64 naiveNow();
 
 // Six bytes: year - 2000, month, day, hour, minute, second. appendTime writes six zero bytes for
 // a negative value, which the program reads as "no time".
-void appendTime(QByteArray& out, qint64 naive);
+LOGSIM_EXPORT void appendTime(QByteArray& out, qint64 naive);
 // Reads six bytes; false when they are no valid calendar time.
-bool readTime(const QByteArray& in, int offset, qint64* naive);
+LOGSIM_EXPORT bool readTime(const QByteArray& in, int offset, qint64* naive);
 
 } // namespace SimWire
