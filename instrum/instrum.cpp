@@ -72,17 +72,17 @@ void Instrum::nextCommand(Command* command, Pump::PoolMode mode)
     Q_UNUSED(mode)
     if (!command)
         return;
-    const bool inFlight = m_pump->isInFlight(command);
     if (isMarker(*command)) {
         // Markers only mark the end of a sequence; nothing goes out for them.
-        if (inFlight)
+        if (m_pump->isInFlight(command))
             m_pump->closeMarker();
         return;
     }
 
     qCDebug(lcInstrum).noquote() << "Instrum::nextCommand" << command->data().toHex();
     const bool written = m_device && m_device->write(command->data());
-    if (!inFlight)
+    // The write may have closed the transport, and the command with it.
+    if (!m_pump->isInFlight(command))
         return;
     if (!written) {
         if (!m_device)

@@ -73,6 +73,8 @@ public:
     {
         writes << data;
         const quint8 id = idOf(data);
+        if (closingWrites.contains(id))
+            close(); // the port vanished under the write
         if (!m_opened || failingWrites.contains(id))
             return false;
         const int attempt = int(std::count_if(writes.cbegin(), writes.cend(),
@@ -101,6 +103,7 @@ public:
 
     QHash<quint8, QList<QList<Reply>>> script;
     QSet<quint8> failingWrites;
+    QSet<quint8> closingWrites;
     QList<QByteArray> writes;
 };
 
@@ -214,6 +217,7 @@ private slots:
     void sequenceVerdictSeenByMarkerAndAfterItsResponse();
     void transportClosingEndsEveryOpenSequence();
     void transportClosingWhileMarkerSpinsFailsItsSequence();
+    void transportClosingInsideWriteFailsCommandOnce();
     void closeWithoutOpenTransportOnlyClearsFlag();
     void spinningNextCommandDoesNotStartAnother();
     void longMarkerChainDoesNotRecurse();
@@ -438,6 +442,24 @@ void TestCommandPump::transportClosingWhileMarkerSpinsFailsItsSequence()
     const Driver::Delivery* store = driver.lastDeliveryOf(kStoreDone);
     QVERIFY(store->okBefore);
     QVERIFY(!store->okAfter); // answered with success, but the transport went away meanwhile
+    QVERIFY(!driver.lastDeliveryOf(kReadDone)->okAfter);
+    QCOMPARE(driver.pendingCount(), 0);
+}
+
+void TestCommandPump::transportClosingInsideWriteFailsCommandOnce()
+{
+    FakeDevice device;
+    Driver driver(&device);
+    driver.open();
+    QSignalSpy closed(&driver, &Instrum::closed);
+    device.closingWrites.insert(0x58);
+
+    driver.add(0x58);
+    driver.add(0x59);
+    driver.add(kReadDone);
+    QTRY_VERIFY_WITH_TIMEOUT(driver.lastDeliveryOf(kReadDone), 10000);
+    QCOMPARE(device.writtenIds(), QList<quint8>{0x58}); // no retry on a transport that is gone
+    QCOMPARE(closed.count(), 1);
     QVERIFY(!driver.lastDeliveryOf(kReadDone)->okAfter);
     QCOMPARE(driver.pendingCount(), 0);
 }
