@@ -121,6 +121,12 @@ int main(int argc, char** argv)
         }
     }
 
+    // Catch the stop signals before anything is announced, so a stop right after start is clean.
+    Console console;
+    if (!console.start())
+        complain(QStringLiteral("cannot catch the stop signals; stop with the quit command"));
+    QObject::connect(&console, &Console::stopRequested, &app, &QCoreApplication::quit);
+
     SimulatedLogger logger(config);
     if (!logger.plugIn()) {
         complain(logger.errorString());
@@ -135,10 +141,6 @@ int main(int argc, char** argv)
                                                 logger.volumePath()));
     });
 
-    Console console;
-    if (!console.start())
-        complain(QStringLiteral("cannot catch the stop signals; stop with the quit command"));
-    QObject::connect(&console, &Console::stopRequested, &app, &QCoreApplication::quit);
     QObject::connect(&console, &Console::lineReceived, &app, [&logger](const QString& command) {
         if (command.isEmpty())
             return;
