@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -23,6 +24,17 @@ void categoryFilter(QLoggingCategory* category)
         category->setEnabled(QtDebugMsg, g_verbose);
 }
 
+QtMessageHandler g_previousHandler = nullptr;
+
+// A headless box (a nightly job, a service) has no per-user runtime directory; Qt's remark
+// about it says nothing to the user of the tool, so it is shown only with --verbose.
+void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (!g_verbose && type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    g_previousHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -30,6 +42,9 @@ int main(int argc, char* argv[])
     // The transport and the volume finder are widgets; they need no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_verbose = std::find_if(argv + 1, argv + argc, [](const char* a) { return qstrcmp(a, "--verbose") == 0; })
+                != argv + argc;
+    g_previousHandler = qInstallMessageHandler(messageHandler);
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("logdesk-cli"));
