@@ -6,6 +6,7 @@
 
 #include <virtualdevice.h>
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSocketNotifier>
 
@@ -48,13 +49,13 @@ void Plugwatch::registerNotifications()
     m_backend = std::make_unique<Backend>();
     Backend* backend = m_backend.get();
 
-    VirtualDeviceSource* source = VirtualDeviceSource::instance();
-    backend->virtualArrived = connect(source, &VirtualDeviceSource::deviceArrived, this,
+    VirtualDeviceSource* virtualSource = VirtualDeviceSource::instance();
+    backend->virtualArrived = connect(virtualSource, &VirtualDeviceSource::deviceArrived, this,
                                       [this](const VirtualDevice& device) {
                                           report(true, usbpath::makeDevicePath(device.vendorId, device.productId,
                                                                                device.serialNumber));
                                       });
-    backend->virtualRemoved = connect(source, &VirtualDeviceSource::deviceRemoved, this,
+    backend->virtualRemoved = connect(virtualSource, &VirtualDeviceSource::deviceRemoved, this,
                                       [this](const VirtualDevice& device) {
                                           report(false, usbpath::makeDevicePath(device.vendorId, device.productId,
                                                                                 device.serialNumber));
@@ -65,7 +66,10 @@ void Plugwatch::registerNotifications()
         qCWarning(lcUsb) << "Plugwatch::registerNotifications" << "udev is not available";
         return;
     }
-    backend->monitor.reset(udev_monitor_new_from_netlink(backend->udev.get(), "udev"));
+    // Events come from the udev daemon once its rules have run; without a daemon (a container,
+    // a minimal system) straight from the kernel, which still names the device.
+    const char* source = QFileInfo::exists(QStringLiteral("/run/udev/control")) ? "udev" : "kernel";
+    backend->monitor.reset(udev_monitor_new_from_netlink(backend->udev.get(), source));
     if (!backend->monitor
         || udev_monitor_filter_add_match_subsystem_devtype(backend->monitor.get(), "usb", "usb_device") < 0
         || udev_monitor_enable_receiving(backend->monitor.get()) < 0) {
