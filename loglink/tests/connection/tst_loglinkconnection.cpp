@@ -57,6 +57,7 @@ private slots:
     void arrivalWhileClosedTellsWhetherAPortExists();
     void removalAfterTheLastLoggerReportsNoPort();
     void nothingIsForwardedWhileOpen();
+    void pullingOutTheOpenLoggerClosesThenReportsRemoval();
     void openTwiceLeavesTheFirstConnection();
     void openRefusesAPortThatIsNotALogger();
     void destroyingWhileOpenClosesThePortFirst();
@@ -126,6 +127,23 @@ void TestLoglinkConnection::nothingIsForwardedWhileOpen()
     QCOMPARE(removed.count(), 0);
     QCOMPARE(closed.count(), 0);
     QVERIFY(link.actived());
+}
+
+void TestLoglinkConnection::pullingOutTheOpenLoggerClosesThenReportsRemoval()
+{
+    Loglink link;
+    VirtualDeviceSource* source = VirtualDeviceSource::instance();
+    source->plug(logger("A1", m_first->slavePath()));
+    QVERIFY(link.open(portAt(link, m_first->slavePath()), kBaud, kData, kParity, kStop));
+
+    QStringList events;
+    connect(&link, &Loglink::closed, &link, [&]() { events << QStringLiteral("closed"); });
+    connect(&link, &Loglink::removed, &link, [&](bool valid) {
+        events << QStringLiteral("removed %1").arg(valid ? "true" : "false");
+    });
+    source->unplug("A1");
+    QCOMPARE(events, (QStringList{"closed", "removed false"}));
+    QVERIFY(!link.actived());
 }
 
 void TestLoglinkConnection::openTwiceLeavesTheFirstConnection()
