@@ -1,0 +1,155 @@
+#include "clitestutil.h"
+
+#include <simulatedlogger.h>
+
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// A logger that misbehaves: silent, damaged replies, pulled out. The tool must end, say what
+// failed, and never report a failure as success.
+class TestCliFaults : public QObject
+{
+    Q_OBJECT
+private slots:
+    void silentLoggerMakesReadExit1Quickly();
+    void oneBadReplyIsHealedByTheRetry_data();
+    void oneBadReplyIsHealedByTheRetry();
+    void silenceDuringWriteExits1_data();
+    void silenceDuringWriteExits1();
+    void unansweredDownloadRequestIsNoImportFailure();
+    void loggerPulledOutDuringReadExits1();
+};
+
+namespace {
+
+FaultRule rule(int id, int attempt, FaultRule::Kind kind, int value = 0)
+{
+    FaultRule r;
+    r.id = id;
+    r.attempt = attempt;
+    r.kind = kind;
+    r.value = value;
+    return r;
+}
+
+std::unique_ptr<SimulatedLogger> loggerWithFaults(const QList<FaultRule>& faults, int records = 0)
+{
+    SimulatorConfig config;
+    config.faults = faults;
+    config.pastRecords = records;
+    config.recording = 0;
+    return makeLogger(config);
+}
+
+const QStringList kReadRequests = {"01/00", "02/00", "a1", "a2", "b5", "03/00"};
+
+} // namespace
+
+void TestCliFaults::silentLoggerMakesReadExit1Quickly()
+{
+    auto logger = loggerWithFaults({rule(-1, 0, FaultRule::NoReply)});
+    QVERIFY(logger);
+
+    const CliRun run = runCli({"--port", logger->portPath(), "read"}, 60000);
+    QVERIFY2(run.finished && run.exitCode == 1, run.describe());
+    QVERIFY2(run.elapsedMs < 20000, run.describe());
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains("did not answer"), run.err);
+    // Three attempts at the first request; the rest of the sequence is given up.
+    QCOMPARE(requestNames(logger->receivedFrames()), (QStringList{"01/00", "01/00", "01/00"}));
+}
+
+void TestCliFaults::oneBadReplyIsHealedByTheRetry_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("repeated");
+
+    QTest::newRow("garbage") << 0x01 << int(FaultRule::Garbage) << 0 << "01/00";
+    QTest::newRow("truncated") << 0x02 << int(FaultRule::Truncated) << 3 << "02/00";
+    QTest::newRow("split over two bursts") << 0xA2 << int(FaultRule::Split) << 300 << "a2";
+    QTest::newRow("too late") << 0xB5 << int(FaultRule::Delayed) << 1500 << "b5";
+}
+
+void TestCliFaults::oneBadReplyIsHealedByTheRetry()
+{
+    QFETCH(int, id);
+    QFETCH(int, kind);
+    QFETCH(int, value);
+    QFETCH(QString, repeated);
+
+    auto logger = loggerWithFaults({rule(id, 1, FaultRule::Kind(kind), value)});
+    QVERIFY(logger);
+    logger->state().settings().deviceId = 77;
+
+    const CliRun run = runCli({"--port", logger->portPath(), "read"});
+    QVERIFY2(run.finished && run.exitCode == 0, run.describe());
+    const QJsonObject device = run.json().value("device").toObject();
+    QCOMPARE(device.value("deviceId").toInt(), 77);
+    QCOMPARE(device.value("description").toString(), QStringLiteral("Simulated logger"));
+    QVERIFY(device.value("configTime").isString());
+
+    QStringList expected = kReadRequests;
+    expected.insert(expected.indexOf(repeated), repeated);
+    QCOMPARE(requestNames(logger->receivedFrames()), expected);
+}
+
+void TestCliFaults::silenceDuringWriteExits1_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QStringList>("requests");
+
+    // Attempt 1 of each id is the read before the write.
+    QTest::newRow("settings write") << 0x01
+                                    << (kReadRequests + QStringList{"01/01", "01/01", "01/01"});
+    QTest::newRow("description write")
+        << 0xA2 << (kReadRequests + QStringList{"01/01", "02/01", "a2/01", "a2/01", "a2/01"});
+}
+
+void TestCliFaults::silenceDuringWriteExits1()
+{
+    QFETCH(int, id);
+    QFETCH(QStringList, requests);
+
+    auto logger = loggerWithFaults({rule(id, 2, FaultRule::NoReply), rule(id, 3, FaultRule::NoReply),
+                                    rule(id, 4, FaultRule::NoReply)});
+    QVERIFY(logger);
+
+    const CliRun run = runCli({"--port", logger->portPath(), "write", "deviceId=9"});
+    QVERIFY2(run.finished && run.exitCode == 1, run.describe());
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains("writing the settings failed"), run.err);
+    // The rest of the write is given up, and nothing is read back as if it had worked.
+    QCOMPARE(requestNames(logger->receivedFrames()), requests);
+}
+
+void TestCliFaults::unansweredDownloadRequestIsNoImportFailure()
+{
+    auto logger = loggerWithFaults({rule(0xB2, 0, FaultRule::NoReply)}, 5);
+    QVERIFY(logger);
+
+    const CliRun run = runCli({"--port", logger->portPath(), "--volume", logger->volumePath(), "download"});
+    QVERIFY2(run.finished && run.exitCode == 1, run.describe());
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains("did not answer"), run.err);
+}
+
+void TestCliFaults::loggerPulledOutDuringReadExits1()
+{
+    auto logger = loggerWithFaults({});
+    QVERIFY(logger);
+    connect(logger.get(), &SimulatedLogger::requestReceived, this, [&](const QByteArray& frame) {
+        if (payloadOf(frame).startsWith('\xA1'))
+            QTimer::singleShot(0, logger.get(), &SimulatedLogger::unplug);
+    });
+
+    const CliRun run = runCli({"--port", logger->portPath(), "read"}, 60000);
+    QVERIFY2(run.finished && run.exitCode == 1, run.describe());
+    QVERIFY2(run.elapsedMs < 20000, run.describe());
+    QVERIFY(run.out.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestCliFaults)
+#include "tst_cli_faults.moc"
