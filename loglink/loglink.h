@@ -28,6 +28,7 @@ public:
     ~Loglink() override;
 
     // Connection
+    using Instrum::open; // the base's open() stays reachable next to the overloads below
     virtual bool open(const QSerialPortInfo& port, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
                       QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
     // Opens a serial device by path (any tty, a pseudo-terminal included) without looking for
