@@ -44,6 +44,7 @@ private slots:
     void unansweredRequests_data();
     void unansweredRequests();
     void requestsInPiecesOrTogetherAreAllAnswered();
+    void abandonedPartialRequestIsForgotten();
     void everyReceivedFrameIsRecorded();
     void recordCountIsHeldAt65535WhileTheFileHasEveryRow();
 
@@ -298,6 +299,15 @@ void SimReplies::requestsInPiecesOrTogetherAreAllAnswered()
     QCOMPARE(m_client->waitFor(14), serialReply);
     QVERIFY(m_client->send(language.mid(7)));
     QCOMPARE(m_client->waitFor(22), serialReply + languageReply);
+}
+
+void SimReplies::abandonedPartialRequestIsForgotten()
+{
+    // Half a language read, then silence: the logger gives it up and takes the next request
+    // whole instead of as the rest of the first.
+    QVERIFY(m_client->send(frameOf(kLanguageRead).left(5)));
+    QCOMPARE(m_client->idle(1500), QByteArray());
+    QCOMPARE(m_client->ask(hex("5aa501a1a101"), 14), hex("5aa509a10006534e313233341a03"));
 }
 
 void SimReplies::everyReceivedFrameIsRecorded()
