@@ -131,16 +131,16 @@ bool SimulatedLogger::plugIn()
     d.product = QLatin1String(kModelNames[m_state.settings().model & 3]);
     d.manufacturer = QStringLiteral("Logdesk simulator");
     d.ttyPath = m_pty->slavePath();
-    if (m_config.volume && m_config.volumeDelayMs <= 0 && m_volume->mount(m_store, m_state.settings().unit,
-                                                                            m_state.settings().measuresHumidity()))
-        d.volumePath = m_volume->dir();
+    // As with a real logger, the serial port arrives first and the volume follows.
     VirtualDeviceSource::instance()->plug(d);
-    qCDebug(lcSim).noquote() << "SimulatedLogger::plugIn" << d.ttyPath << d.volumePath;
+    qCDebug(lcSim).noquote() << "SimulatedLogger::plugIn" << d.ttyPath;
     emit pluggedIn();
-    if (m_volume->isMounted())
-        emit volumeChanged(true);
-    else if (m_config.volume)
-        m_volumeTimer->start(qMax(0, m_config.volumeDelayMs));
+    if (m_config.volume) {
+        if (m_config.volumeDelayMs <= 0)
+            mountVolume();
+        else
+            m_volumeTimer->start(m_config.volumeDelayMs);
+    }
     return true;
 }
 
@@ -153,8 +153,11 @@ void SimulatedLogger::unplug()
     m_volumeTimer->stop();
     m_partialTimer->stop();
     const bool hadVolume = m_volume->isMounted();
+    const QString serial = QString::fromLatin1(m_state.settings().serialNumber);
+    // The volume goes first, then the device.
     m_volume->unmount();
-    VirtualDeviceSource::instance()->unplug(QString::fromLatin1(m_state.settings().serialNumber));
+    VirtualDeviceSource::instance()->setVolume(serial, QString());
+    VirtualDeviceSource::instance()->unplug(serial);
     m_pty->close();
     qCDebug(lcSim).noquote() << "SimulatedLogger::unplug";
     if (hadVolume)

@@ -184,6 +184,7 @@ void SimVolume::plugInAndUnplugReachTheRegistry()
     VirtualDeviceSource* source = VirtualDeviceSource::instance();
     QSignalSpy arrived(source, &VirtualDeviceSource::deviceArrived);
     QSignalSpy removed(source, &VirtualDeviceSource::deviceRemoved);
+    QSignalSpy volume(source, &VirtualDeviceSource::volumeChanged);
     SimulatedLogger* logger = makeLogger(SimulatorConfig());
     const QString serial = QString::fromLatin1(logger->state().settings().serialNumber);
     logger->storeSample({naive(2024, 1, 2, 0, 0, 0), 215, 500});
@@ -197,12 +198,18 @@ void SimVolume::plugInAndUnplugReachTheRegistry()
     QCOMPARE(d.productId, quint16(0x4608));
     QCOMPARE(d.product, QStringLiteral("KR-55B"));
     QCOMPARE(d.ttyPath, logger->portPath());
-    QCOMPARE(d.volumePath, logger->volumePath());
+    // The volume follows the port, as it does on a real logger.
+    QVERIFY(d.volumePath.isEmpty());
+    QCOMPARE(volume.count(), 1);
+    QCOMPARE(volume.at(0).at(0).value<VirtualDevice>().volumePath, logger->volumePath());
+    QCOMPARE(source->devices().first().volumePath, logger->volumePath());
     QVERIFY(QFileInfo::exists(logger->csvPath()));
     const QByteArray file = readFile(logger->csvPath());
 
     const QString oldPort = logger->portPath();
     logger->unplug();
+    QCOMPARE(volume.count(), 2);
+    QVERIFY(volume.at(1).at(0).value<VirtualDevice>().volumePath.isEmpty());
     QCOMPARE(removed.count(), 1);
     QVERIFY(!source->contains(serial));
     QVERIFY(!QFileInfo::exists(logger->csvPath()));
