@@ -127,7 +127,7 @@ void SimFaults::replyFaults_data()
     QTest::newRow("truncated by one") << "a1=truncate:1" << kSerialReply.left(kSerialReply.size() - 1) << 1 << 0;
     QTest::newRow("wrong checksum") << "a1=checksum" << badSum << 1 << 0;
     QTest::newRow("delayed") << "a1=delay:300" << kSerialReply << 1 << 250;
-    QTest::newRow("split") << "a1=split:150" << kSerialReply << 2 << 100;
+    QTest::newRow("split") << "a1=split:400" << kSerialReply << 2 << 200;
 }
 
 void SimFaults::replyFaults()
@@ -140,7 +140,6 @@ void SimFaults::replyFaults()
     QElapsedTimer clock;
     clock.start();
     QVERIFY(m_client->send(kSerialRequest));
-    const qint64 sentAt = 0;
     m_client->waitFor(expected.isEmpty() ? 1 : expected.size(), expected.isEmpty() ? 400 : 5000);
     QCOMPARE(m_client->idle(100).toHex(), expected.toHex());
     const QList<PtyClient::Burst> got = m_client->bursts();
@@ -148,7 +147,7 @@ void SimFaults::replyFaults()
     if (bursts == 2)
         QVERIFY2(got.at(1).atMs - got.at(0).atMs >= minDelayMs, qPrintable(QString::number(got.at(1).atMs - got.at(0).atMs)));
     else if (bursts == 1 && minDelayMs > 0)
-        QVERIFY(clock.elapsed() - sentAt >= minDelayMs);
+        QVERIFY(clock.elapsed() >= minDelayMs);
 }
 
 void SimFaults::faultsApplyPerIdAndAttempt()
