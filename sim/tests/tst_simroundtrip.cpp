@@ -41,6 +41,7 @@ private slots:
     void init();
     void cleanup();
 
+    void foundAndOpenedLikeARealLogger();
     void readParamMatchesTheSimulatorFieldByField();
     void writeParamReachesTheSimulator();
     void startAndStopRecording();
@@ -159,6 +160,38 @@ void SimRoundTrip::compareSettings()
     QCOMPARE(int(p.humAdjust), s.humAdjust / 10);
     QCOMPARE(p.configTime, local(s.configTime));
     QCOMPARE(p.language, s.language);
+}
+
+void SimRoundTrip::foundAndOpenedLikeARealLogger()
+{
+    m_sim->unplug();
+    m_link.reset(new Loglink);
+    QSignalSpy arrival(m_link.get(), &Instrum::arrival);
+    QSignalSpy closed(m_link.get(), &Instrum::closed);
+    QVERIFY(m_sim->plugIn());
+    // The arrival notice reaches the handler while it is closed.
+    QTRY_VERIFY_WITH_TIMEOUT(!arrival.isEmpty(), 10000);
+    QCOMPARE(arrival.last().at(0).toBool(), true);
+
+    QSerialPortInfo found;
+    for (const QSerialPortInfo& info : m_link->getAllPorts())
+        if (info.systemLocation() == m_sim->portPath())
+            found = info;
+    QCOMPARE(found.systemLocation(), m_sim->portPath());
+    QCOMPARE(found.vendorIdentifier(), quint16(0x2E88));
+    QCOMPARE(found.productIdentifier(), quint16(0x4608));
+    QCOMPARE(found.serialNumber(), QStringLiteral("RT-0001"));
+    QVERIFY2(m_link->open(found, QSerialPort::Baud115200, QSerialPort::Data8, QSerialPort::NoParity, QSerialPort::OneStop),
+             qPrintable(m_link->lastOpenError()));
+    QSignalSpy done(m_link.get(), &Loglink::ReadParamCompleted);
+    m_link->readParam();
+    QVERIFY(done.wait(10000));
+    QCOMPARE(m_link->getDeviceParam().serialNumber, QStringLiteral("RT-0001"));
+
+    // Pulled out while open, the port closes itself.
+    m_sim->unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(!closed.isEmpty(), 10000);
+    QVERIFY(!m_link->actived());
 }
 
 void SimRoundTrip::readParamMatchesTheSimulatorFieldByField()
