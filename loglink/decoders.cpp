@@ -138,7 +138,8 @@ void Loglink::decodeMarkData(const QByteArray& frame)
     const ReplyFields r(frame);
     QDateTime time;
     r.dateTime(5, time);
-    qCDebug(lcLoglink) << time;
+    qCDebug(lcLoglink).noquote() << "Loglink::decodeMarkData"
+                                 << (time.isValid() ? time.toString(Qt::ISODate) : QStringLiteral("invalid"));
     qint16 rawTemp = 0;
     quint16 rawHum = 0;
     r.i16(11, rawTemp);
