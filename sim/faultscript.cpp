@@ -22,14 +22,14 @@ const KindName kKinds[] = {
 
 } // namespace
 
-bool FaultRule::parse(const QString& spec, FaultRule* rule, QString* error)
+bool FaultRule::parse(const QString& text, FaultRule* rule, QString* error)
 {
     static const QRegularExpression re(
         QStringLiteral("^\\s*(\\*|(?:0x)?[0-9a-f]{1,2})(?:@(\\d+))?\\s*=\\s*([a-z]+)(?::(\\d+))?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(spec);
+    const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch()) {
-        *error = QStringLiteral("cannot read the fault \"%1\"; expected <id>[@<attempt>]=<kind>[:<value>]").arg(spec);
+        *error = QStringLiteral("cannot read the fault \"%1\"; expected <id>[@<attempt>]=<kind>[:<value>]").arg(text);
         return false;
     }
     FaultRule r;
@@ -37,7 +37,7 @@ bool FaultRule::parse(const QString& spec, FaultRule* rule, QString* error)
     r.id = id == QLatin1String("*") ? -1 : id.mid(id.startsWith(QLatin1String("0x")) ? 2 : 0).toInt(nullptr, 16);
     r.attempt = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
     if (!m.captured(2).isEmpty() && r.attempt < 1) {
-        *error = QStringLiteral("the attempt in \"%1\" counts from 1").arg(spec);
+        *error = QStringLiteral("the attempt in \"%1\" counts from 1").arg(text);
         return false;
     }
     const QString kind = m.captured(3).toLower();
@@ -50,13 +50,13 @@ bool FaultRule::parse(const QString& spec, FaultRule* rule, QString* error)
         else if (k.defaultValue >= 0)
             r.value = k.defaultValue;
         else {
-            *error = QStringLiteral("the fault \"%1\" needs a value, for example %2:200").arg(spec, kind);
+            *error = QStringLiteral("the fault \"%1\" needs a value, for example %2:200").arg(text, kind);
             return false;
         }
         *rule = r;
         return true;
     }
-    *error = QStringLiteral("unknown fault kind \"%1\" in \"%2\"").arg(kind, spec);
+    *error = QStringLiteral("unknown fault kind \"%1\" in \"%2\"").arg(kind, text);
     return false;
 }
 

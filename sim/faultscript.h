@@ -26,7 +26,7 @@ struct LOGSIM_EXPORT FaultRule
     // "<id>[@<attempt>]=<kind>[:<value>]", for example "0x01@1=garbage", "b2=delay:300",
     // "*@2=split:150". Ids are hexadecimal with or without 0x, or * for any. Kinds: none,
     // garbage, truncate[:bytes], split[:ms], delay:ms, checksum.
-    static bool parse(const QString& spec, FaultRule* rule, QString* error);
+    static bool parse(const QString& text, FaultRule* rule, QString* error);
     QString toString() const;
 };
 

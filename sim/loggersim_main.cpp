@@ -66,7 +66,7 @@ int main(int argc, char** argv)
         {QStringLiteral("unit"), QStringLiteral("Display unit: c or f. Default c."), QStringLiteral("unit")},
         {QStringLiteral("records"), QStringLiteral("Samples already stored at start (the logger is then recording). Default 0."), QStringLiteral("n")},
         {QStringLiteral("interval"), QStringLiteral("Sample interval in seconds, a multiple of 5. Default 60."), QStringLiteral("s")},
-        {QStringLiteral("fault"), QStringLiteral("A reply fault, see above. Repeatable."), QStringLiteral("spec")},
+        {QStringLiteral("fault"), QStringLiteral("A reply fault, see above. Repeatable."), QStringLiteral("rule")},
         {QStringLiteral("volume-delay"), QStringLiteral("The volume appears this many seconds after plugging in."), QStringLiteral("s")},
         {QStringLiteral("no-volume"), QStringLiteral("The volume never appears.")},
         {QStringLiteral("volume"), QStringLiteral("Use this directory as the volume (default: a temporary one)."), QStringLiteral("dir")},
@@ -101,10 +101,10 @@ int main(int argc, char** argv)
         }
         config.unit = unit == QLatin1String("f") ? 1 : 0;
     }
-    for (const QString& spec : parser.values(QStringLiteral("fault"))) {
+    for (const QString& text : parser.values(QStringLiteral("fault"))) {
         FaultRule rule;
         QString error;
-        if (!FaultRule::parse(spec, &rule, &error)) {
+        if (!FaultRule::parse(text, &rule, &error)) {
             complain(error);
             return 2;
         }

@@ -61,10 +61,10 @@ void SimFaults::makeLogger(const QStringList& faults)
     SimulatorConfig config;
     config.serialNumber = QStringLiteral("F1");
     config.volumeDir = m_dir->filePath(QStringLiteral("vol"));
-    for (const QString& spec : faults) {
+    for (const QString& text : faults) {
         FaultRule rule;
         QString error;
-        QVERIFY2(FaultRule::parse(spec, &rule, &error), qPrintable(error));
+        QVERIFY2(FaultRule::parse(text, &rule, &error), qPrintable(error));
         config.faults.append(rule);
     }
     m_logger.reset(new SimulatedLogger(config));
@@ -75,7 +75,7 @@ void SimFaults::makeLogger(const QStringList& faults)
 
 void SimFaults::faultSyntax_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<QString>("normalised");
 
@@ -94,16 +94,16 @@ void SimFaults::faultSyntax_data()
 
 void SimFaults::faultSyntax()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, text);
     QFETCH(bool, valid);
     QFETCH(QString, normalised);
     FaultRule rule;
     QString error;
-    QCOMPARE(FaultRule::parse(spec, &rule, &error), valid);
+    QCOMPARE(FaultRule::parse(text, &rule, &error), valid);
     if (valid)
         QCOMPARE(rule.toString(), normalised);
     else
-        QVERIFY(error.contains(spec.trimmed()) || error.contains(QStringLiteral("counts from 1")));
+        QVERIFY(error.contains(text.trimmed()) || error.contains(QStringLiteral("counts from 1")));
 }
 
 void SimFaults::replyFaults_data()
