@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextCodec>
