@@ -6,10 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)" --target logger-sim logdesk-cli
+cmake -S . -B ${BUILD_DIR:-build} -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build ${BUILD_DIR:-build} -j "$(nproc)" --target logger-sim logdesk-cli
 
-bin=build/bin
+bin=${BUILD_DIR:-build}/bin
 work=$(mktemp -d)
 trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -35,7 +35,7 @@ echo "Simulated logger on $port, storage volume $volume"
 echo
 
 echo "== Settings read from the logger (logdesk-cli read)"
-"$bin/logdesk-cli" --port "$port" --volume "$volume" read
+"$bin/logdesk-cli" --port "$port" --volume "$volume" read | python3 -m json.tool
 echo
 echo "== Download (logdesk-cli download --csv $work/samples.csv)"
 "$bin/logdesk-cli" --port "$port" --volume "$volume" download --csv "$work/samples.csv" >"$work/download.json"
