@@ -11,6 +11,8 @@ if [ ${#targets[@]} -eq 0 ]; then
   exit 1
 fi
 for t in "${targets[@]}"; do
+  # Only the executables: the build also leaves fuzz_*_autogen directories here.
+  [ -f "$t" ] && [ -x "$t" ] || continue
   name=$(basename "$t")
   corpus="$build/fuzz-corpus/$name"
   mkdir -p "$corpus"
