@@ -12,11 +12,12 @@ struct Completion
     bool seen = false;
     bool ok = false;
     int count = 0;
+    QObject context; // ends the connection when the Completion goes
 
     template <typename Signal>
     Completion(Loglink& link, Signal signal)
     {
-        QObject::connect(&link, signal, &link, [this, &link] {
+        QObject::connect(&link, signal, &context, [this, &link] {
             seen = true;
             ok = link.lastSequenceOk();
             ++count;
