@@ -33,6 +33,9 @@ CliRun runCli(const QStringList& args, int timeoutMs)
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Under LeakSanitizer the list of suppressions used would end up in the tool's error output.
+    if (env.contains(QStringLiteral("LSAN_OPTIONS")))
+        env.insert(QStringLiteral("LSAN_OPTIONS"), env.value(QStringLiteral("LSAN_OPTIONS")) + QStringLiteral(":print_suppressions=0"));
     process.setProcessEnvironment(env);
     process.setProgram(QStringLiteral(LOGDESK_CLI_PATH));
     process.setArguments(args);
