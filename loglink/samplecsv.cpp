@@ -83,7 +83,6 @@ private:
 };
 
 constexpr bool kCompactDateTime = sizeof(QDateTime) == sizeof(quint64);
-constexpr qint64 kMsecsPerHour = 3600 * 1000;
 // A transition this close to a stretch makes it ineligible: it covers the overlaps and gaps of
 // every zone in use (one or two hours, at most three).
 constexpr int kMarginSecs = 3 * 3600;
@@ -291,11 +290,21 @@ struct ByteText
 {
     QTextCodec* codec; // an ASCII-compatible codec that decodes byte by byte, or UTF-8
     bool utf8;
+    const uchar* dataEnd;
     QString operator()(const uchar* p, const uchar* end) const
     {
         const char* chars = reinterpret_cast<const char*>(p);
         const int size = int(end - p);
-        return utf8 ? QString::fromUtf8(chars, size) : codec->toUnicode(chars, size);
+        if (!utf8)
+            return codec->toUnicode(chars, size);
+        // As inside a stream: a byte-order mark here is a character, and a broken sequence at
+        // the end of the field is ended by the delimiter that follows it.
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        if (end == dataEnd)
+            return codec->toUnicode(chars, size, &state);
+        QString text = codec->toUnicode(chars, size + 1, &state);
+        text.chop(1);
+        return text;
     }
 };
 
@@ -434,9 +443,9 @@ bool hasNonAscii(const uchar* p, const uchar* end)
 Summary readBytes(const QByteArray& bytes, QTextCodec* codec, const Columns& columns)
 {
     const bool utf8 = codec->mibEnum() == kMibUtf8;
-    const ByteText byteText{codec, utf8};
     const uchar* p = reinterpret_cast<const uchar*>(bytes.constData());
     const uchar* const end = p + bytes.size();
+    const ByteText byteText{codec, utf8, end};
     if (utf8 && bytes.startsWith("\xEF\xBB\xBF"))
         p += 3;
 
@@ -444,7 +453,7 @@ Summary readBytes(const QByteArray& bytes, QTextCodec* codec, const Columns& col
     // emits it, unlike a one-shot decode, so an unterminated last line is decoded as a stream
     // would when it holds anything but ASCII.
     auto lastLine = [&](const uchar* from) {
-        QTextCodec::ConverterState state;
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
         return codec->toUnicode(reinterpret_cast<const char*>(from), int(end - from), &state);
     };
 

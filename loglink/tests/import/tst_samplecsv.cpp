@@ -275,6 +275,9 @@ void TestSampleCsv::encodingsMatchTextStream_data()
     QTest::newRow("UTF-32BE") << withBom("UTF-32BE", QByteArray("\0\0\xFE\xFF", 4));
     QTest::newRow("broken UTF-8") << QByteArray("T\xE2\x84\n2024/01/02  03:04:05,1\xC0\x80,\xF8\x88\x80\x80\x80" "2\n"
                                                 "2024/01/02  03:04:05\xED\xA0\x80,1,2\n");
+    QTest::newRow("byte-order marks inside the text")
+        << QByteArray("T\xEF\xBB\xBF\n\xEF\xBB\xBF" "2024/01/02  03:04:05,\xEF\xBB\xBF" "1,2\n"
+                      "2024/01/02  03:04:05,1,\xEF\xBB\xBF" "2");
     QTest::newRow("unfinished UTF-8 at the end") << QByteArray("T\n2024/01/02  03:04:05,1,2.5\xE2\x84");
     QTest::newRow("unfinished UTF-8 in the header alone") << QByteArray("\xE2\x84\x89\xE2\x84");
     QTest::newRow("BOM start only") << QByteArray("\xEF\xBB");
