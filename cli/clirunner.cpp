@@ -29,7 +29,14 @@ CliRunner::CliRunner(const CliOptions& options, QIODevice* out, QIODevice* err, 
     connect(m_guard, &QTimer::timeout, this, &CliRunner::onGuardTimeout);
 }
 
-CliRunner::~CliRunner() = default;
+CliRunner::~CliRunner()
+{
+    // Closing the port on the way out is no lost connection.
+    if (m_link) {
+        disconnect(m_link, nullptr, this, nullptr);
+        delete m_link;
+    }
+}
 
 void CliRunner::warn(const QString& message)
 {
