@@ -22,37 +22,37 @@ constexpr const char* kProgramKeeps = "it is kept by the program, not by the log
 const QVector<RecordField<DeviceParam>> kDeviceFields = {
     {"model", &D::model, "the model is fixed in the logger"},
     {"downloadUnit", &D::downloadUnit, kProgramKeeps},
-    {"unit", &D::unit, nullptr, 0, 1},
-    {"highTemp", &D::highTemp, nullptr, -30, 70},
-    {"lowTemp", &D::lowTemp, nullptr, -30, 70},
-    {"highHum", &D::highHum, nullptr, 0, 100},
-    {"lowHum", &D::lowHum, nullptr, 0, 100},
-    {"interval", &D::interval, nullptr, 10, 86400, 5},
-    {"startDelay", &D::startDelay, nullptr, 0, 240},
+    {"unit", &D::unit, nullptr, 0, 1, 0, "0 Celsius, 1 Fahrenheit (what the logger displays)"},
+    {"highTemp", &D::highTemp, nullptr, -30, 70, 0, "degrees Celsius"},
+    {"lowTemp", &D::lowTemp, nullptr, -30, 70, 0, "degrees Celsius"},
+    {"highHum", &D::highHum, nullptr, 0, 100, 0, "%RH"},
+    {"lowHum", &D::lowHum, nullptr, 0, 100, 0, "%RH"},
+    {"interval", &D::interval, nullptr, 10, 86400, 5, "seconds"},
+    {"startDelay", &D::startDelay, nullptr, 0, 240, 0, "minutes"},
     {"recording", &D::recording, kUseStartStop},
-    {"recordingMode", &D::recordingMode, nullptr, 0, 1},
+    {"recordingMode", &D::recordingMode, nullptr, 0, 1, 0, "0 normal, 1 circulatory"},
     {"deviceId", &D::deviceId, nullptr, 0, 255},
     {"writeFlag", &D::writeFlag, kToolSets},
-    {"deviceTime", &D::deviceTime},
-    {"updateTime", &D::updateTime},
-    {"stopMode", &D::stopMode, nullptr, 0, 1},
-    {"startMode", &D::startMode, nullptr, 1, 3},
-    {"appointTime", &D::appointTime},
-    {"timeZone", &D::timeZone, nullptr, -11, 12},
+    {"deviceTime", &D::deviceTime, nullptr, 0, 0, 0, "the clock to set; sets updateTime=true unless given"},
+    {"updateTime", &D::updateTime, nullptr, 0, 0, 0, "whether the logger takes deviceTime"},
+    {"stopMode", &D::stopMode, nullptr, 0, 1, 0, "0 the key may stop recording, 1 it may not"},
+    {"startMode", &D::startMode, nullptr, 1, 3, 0, "1 software, 2 appointment, 3 key"},
+    {"appointTime", &D::appointTime, nullptr, 0, 0, 0, "the start of start mode 2; not in the past"},
+    {"timeZone", &D::timeZone, nullptr, -11, 12, 0, "hours from UTC"},
     {"description", &D::description},
     {"serialNumber", &D::serialNumber, kReadOnly},
-    {"htAlarmMode", &D::htAlarmMode, nullptr, 1, 2},
-    {"ltAlarmMode", &D::ltAlarmMode, nullptr, 1, 2},
-    {"hhAlarmMode", &D::hhAlarmMode, nullptr, 1, 2},
-    {"lhAlarmMode", &D::lhAlarmMode, nullptr, 1, 2},
-    {"htAlarmTime", &D::htAlarmTime, nullptr, 0, 36000},
-    {"ltAlarmTime", &D::ltAlarmTime, nullptr, 0, 36000},
-    {"hhAlarmTime", &D::hhAlarmTime, nullptr, 0, 36000},
-    {"lhAlarmTime", &D::lhAlarmTime, nullptr, 0, 36000},
-    {"tempAdjust", &D::tempAdjust, nullptr, -6, 6},
-    {"humAdjust", &D::humAdjust, nullptr, -6, 6},
+    {"htAlarmMode", &D::htAlarmMode, nullptr, 1, 2, 0, "1 single, 2 accumulation"},
+    {"ltAlarmMode", &D::ltAlarmMode, nullptr, 1, 2, 0, "1 single, 2 accumulation"},
+    {"hhAlarmMode", &D::hhAlarmMode, nullptr, 1, 2, 0, "1 single, 2 accumulation"},
+    {"lhAlarmMode", &D::lhAlarmMode, nullptr, 1, 2, 0, "1 single, 2 accumulation"},
+    {"htAlarmTime", &D::htAlarmTime, nullptr, 0, 36000, 0, "seconds"},
+    {"ltAlarmTime", &D::ltAlarmTime, nullptr, 0, 36000, 0, "seconds"},
+    {"hhAlarmTime", &D::hhAlarmTime, nullptr, 0, 36000, 0, "seconds"},
+    {"lhAlarmTime", &D::lhAlarmTime, nullptr, 0, 36000, 0, "seconds"},
+    {"tempAdjust", &D::tempAdjust, nullptr, -6, 6, 0, "whole degrees Celsius"},
+    {"humAdjust", &D::humAdjust, nullptr, -6, 6, 0, "whole %RH"},
     {"configTime", &D::configTime, kReadOnly},
-    {"language", &D::language, nullptr, 0, 1},
+    {"language", &D::language, nullptr, 0, 1, 0, "0 English, 1 Chinese"},
 };
 
 const QVector<RecordField<DataParam>> kDataFields = {
@@ -102,6 +102,14 @@ const QVector<RecordField<DataParam>> kDataFields = {
 constexpr int kFirstYear = 2000;
 constexpr int kLastYear = 2255;
 constexpr int kDescriptionBytes = 50;
+
+int fieldIndex(const char* name)
+{
+    for (int i = 0; i < kDeviceFields.size(); ++i)
+        if (qstrcmp(kDeviceFields.at(i).name, name) == 0)
+            return i;
+    return -1;
+}
 
 QString number(double v)
 {
@@ -258,10 +266,7 @@ AssignmentResult parseAssignments(const QStringList& args, const QDateTime& now)
         const QString name = arg.left(eq);
         const QString text = arg.mid(eq + 1);
 
-        int index = -1;
-        for (int i = 0; i < kDeviceFields.size(); ++i)
-            if (name == QLatin1String(kDeviceFields.at(i).name))
-                index = i;
+        const int index = fieldIndex(name.toLatin1().constData());
         if (index < 0) {
             result.error = QStringLiteral("unknown field \"%1\"").arg(name);
             return result;
@@ -277,7 +282,10 @@ AssignmentResult parseAssignments(const QStringList& args, const QDateTime& now)
         }
         seen[index] = true;
 
-        const ValueResult value = parseValue(field, text, now);
+        ValueResult value = parseValue(field, text, now);
+        if (value.error.isEmpty() && index == fieldIndex("appointTime")
+            && value.value.toDateTime() < now.addMSecs(-now.time().msec()))
+            value.error = QStringLiteral("the appointed start is in the past");
         if (!value.error.isEmpty()) {
             result.error = QStringLiteral("bad value \"%1\" for field \"%2\": %3").arg(text, name, value.error);
             return result;
@@ -286,6 +294,11 @@ AssignmentResult parseAssignments(const QStringList& args, const QDateTime& now)
             result.warnings.append(QStringLiteral("%1 %2").arg(name, value.warning));
         result.assignments.append({index, value.value});
     }
+
+    const int deviceTime = fieldIndex("deviceTime");
+    const int updateTime = fieldIndex("updateTime");
+    if (seen.at(deviceTime) && !seen.at(updateTime))
+        result.assignments.append({updateTime, true});
     result.ok = true;
     return result;
 }
@@ -331,6 +344,8 @@ QString writableFieldsHelp()
                 },
                 field.member);
         }
+        if (field.meaning)
+            rule += QStringLiteral("; %1").arg(QLatin1String(field.meaning));
         text += QStringLiteral("    %1%2\n").arg(QString::fromLatin1(field.name).leftJustified(15), rule);
     }
     return text;

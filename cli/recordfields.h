@@ -29,6 +29,7 @@ struct RecordField
     double min = 0;
     double max = 0;
     int step = 0;
+    const char* meaning = nullptr; // unit or codes, for the help text
 };
 
 const QVector<RecordField<DeviceParam>>& deviceParamFields();
@@ -53,7 +54,9 @@ struct AssignmentResult
 extern const QString kDateTimeFormat;
 
 // Parses and checks FIELD=VALUE arguments against the write rules. now stands in for the
-// value "now" of the date-time fields.
+// value "now" of the date-time fields and is the earliest appointed start accepted. A clock
+// value given without updateTime also sets updateTime to true, since the logger ignores the
+// clock value otherwise.
 AssignmentResult parseAssignments(const QStringList& args, const QDateTime& now);
 
 // Sets the parsed fields on a copy of the settings.

@@ -16,6 +16,7 @@ private slots:
     void writeSendsExactPayloadsThenReadsBack();
     void writeCutsAChineseDescriptionAtACharacterBoundary();
     void writeRoundsThresholdsToTheNearestStep();
+    void writeSetsTheClockWhenGivenOne();
     void stopKeepsOrClearsTheStartMode_data();
     void stopKeepsOrClearsTheStartMode();
     void startWritesRecordingAndReadsItBack();
@@ -182,6 +183,24 @@ void TestCliReadWrite::writeRoundsThresholdsToTheNearestStep()
     const QJsonObject device = run.json().value("device").toObject();
     QCOMPARE(device.value("highTemp").toDouble(), -4.35);
     QCOMPARE(device.value("highHum").toDouble(), 55.6);
+}
+
+void TestCliReadWrite::writeSetsTheClockWhenGivenOne()
+{
+    auto logger = distinctiveLogger();
+    QVERIFY(logger);
+
+    const CliRun run = runCli({"--port", logger->portPath(), "write", "deviceTime=2027-03-04T05:06:07"});
+    QVERIFY2(run.finished && run.exitCode == 0, run.describe());
+
+    const QList<QByteArray> written = framesStartingWith(logger->receivedFrames(), QByteArray::fromHex("0101"));
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(payloadOf(written.first()).mid(20, 7).toHex(), QByteArray("1b030405060701"));
+    // The clock runs on from the time set.
+    const QDateTime clock = QDateTime::fromString(
+        run.json().value("device").toObject().value("deviceTime").toString(), Qt::ISODate);
+    const qint64 ahead = QDateTime(QDate(2027, 3, 4), QTime(5, 6, 7)).secsTo(clock);
+    QVERIFY2(ahead >= 0 && ahead < 30, qPrintable(clock.toString()));
 }
 
 void TestCliReadWrite::stopKeepsOrClearsTheStartMode_data()

@@ -13,6 +13,8 @@ private slots:
     void leavesOtherFieldsAlone();
     void refusesBadAssignments_data();
     void refusesBadAssignments();
+    void clockValueAlsoSetsUpdateTimeUnlessGiven_data();
+    void clockValueAlsoSetsUpdateTimeUnlessGiven();
     void warnsWhenTheDescriptionWillBeCut();
     void helpListsEveryField();
 };
@@ -49,6 +51,8 @@ void TestCliFields::setsTheNamedFields_data()
     QTest::newRow("update time true") << "updateTime=true" << "updateTime" << QVariant(true);
     QTest::newRow("date-time") << "appointTime=2027-01-02T03:04:05" << "appointTime"
                                << QVariant(QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5)));
+    QTest::newRow("appointment now") << "appointTime=now" << "appointTime"
+                                     << QVariant(QDateTime(QDate(2026, 12, 17), QTime(10, 30, 15)));
     QTest::newRow("now in whole seconds") << "deviceTime=now" << "deviceTime"
                                           << QVariant(QDateTime(QDate(2026, 12, 17), QTime(10, 30, 15)));
     QTest::newRow("text with = and spaces") << "description=a=b c" << "description" << QVariant("a=b c");
@@ -128,6 +132,7 @@ void TestCliFields::refusesBadAssignments_data()
     QTest::newRow("year the logger cannot hold") << QStringList{"appointTime=1999-12-31T23:59:59"}
                                                  << "field \"appointTime\"";
     QTest::newRow("text the logger cannot encode") << QStringList{"description=🌡"} << "field \"description\"";
+    QTest::newRow("appointment in the past") << QStringList{"appointTime=2026-12-17T10:30:14"} << "in the past";
     QTest::newRow("first error stops") << QStringList{"unit=1", "lowHum=-1", "bogus=1"} << "\"lowHum\"";
 }
 
@@ -139,6 +144,29 @@ void TestCliFields::refusesBadAssignments()
     const AssignmentResult r = parseAssignments(args, kNow);
     QVERIFY(!r.ok);
     QVERIFY2(r.error.contains(named), qPrintable(r.error));
+}
+
+void TestCliFields::clockValueAlsoSetsUpdateTimeUnlessGiven_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("updateTime");
+
+    QTest::newRow("clock alone") << QStringList{"deviceTime=now"} << true;
+    QTest::newRow("clock without update") << QStringList{"updateTime=false", "deviceTime=now"} << false;
+    QTest::newRow("no clock") << QStringList{"deviceId=3"} << false;
+}
+
+void TestCliFields::clockValueAlsoSetsUpdateTimeUnlessGiven()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, updateTime);
+
+    const AssignmentResult r = parseAssignments(args, kNow);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    DeviceParam p;
+    p.updateTime = false;
+    applyAssignments(r.assignments, p);
+    QCOMPARE(p.updateTime, updateTime);
 }
 
 void TestCliFields::warnsWhenTheDescriptionWillBeCut()
