@@ -57,6 +57,7 @@ void CliRunner::finish(int code, const QString& message)
 
 void CliRunner::start()
 {
+    qCDebug(lcCli).noquote() << "CliRunner::start" << commandName(m_options.command);
     m_link = new Loglink(this);
 
     if (m_options.command == CliOptions::Command::Ports) {
@@ -182,8 +183,7 @@ void CliRunner::onReadParamCompleted()
             m_link->cmdStopRecording();
             return;
         default:
-            printDevice();
-            finish(ExitOk);
+            finishWithDevice();
             return;
         }
     case Step::Starting:
@@ -192,16 +192,14 @@ void CliRunner::onReadParamCompleted()
             finish(ExitLogger, QStringLiteral("starting the recording failed: the logger did not confirm it"));
             return;
         }
-        printDevice();
-        finish(ExitOk);
+        finishWithDevice();
         return;
     case Step::ReadAfter:
         if (!ok) {
             finish(ExitLogger, QStringLiteral("the settings were written, but reading them back failed"));
             return;
         }
-        printDevice();
-        finish(ExitOk);
+        finishWithDevice();
         return;
     case Step::Downloading:
         // The settings part of a download; its verdict is kept for the end.
@@ -250,7 +248,10 @@ void CliRunner::onReadStoreDataCompleted()
             finish(ExitImport, QStringLiteral("the sample import failed: %1").arg(importFailureReason()));
         return;
     }
-    printDownload();
+    if (!printDownload()) {
+        finish(ExitUsage, QStringLiteral("cannot write the standard output"));
+        return;
+    }
     if (m_csv) {
         if (!writeSamplesCsv(m_csv.get(), m_link->getDataStore()) || !m_csv->commit()) {
             finish(ExitUsage, QStringLiteral("cannot write %1: %2").arg(m_options.csvFile, m_csv->errorString()));
@@ -286,7 +287,15 @@ QString CliRunner::importFailureReason() const
     return QStringLiteral("no CSV file in the top folder of %1").arg(m_options.volume);
 }
 
-void CliRunner::printDevice()
+void CliRunner::finishWithDevice()
+{
+    if (printDevice())
+        finish(ExitOk);
+    else
+        finish(ExitUsage, QStringLiteral("cannot write the standard output"));
+}
+
+bool CliRunner::printDevice()
 {
     JsonWriter w(m_out);
     w.beginObject();
@@ -294,10 +303,10 @@ void CliRunner::printDevice()
     writeDeviceParam(w, m_link->getDeviceParam());
     w.endObject();
     w.finishLine();
-    w.flush();
+    return w.flush();
 }
 
-void CliRunner::printDownload()
+bool CliRunner::printDownload()
 {
     JsonWriter w(m_out);
     w.beginObject();
@@ -314,5 +323,5 @@ void CliRunner::printDownload()
     writeMarks(w, m_link->getDataStore());
     w.endObject();
     w.finishLine();
-    w.flush();
+    return w.flush();
 }

@@ -17,7 +17,7 @@ class QTimer;
 enum CliExit {
     ExitOk = 0,
     ExitLogger = 1,   // the logger did not answer, or a command of the sequence failed
-    ExitUsage = 2,    // unknown command, field or value; an output file that cannot be written
+    ExitUsage = 2,    // unknown command, field or value; output that cannot be written
     ExitNoLogger = 3, // no logger found, or its port cannot be opened
     ExitImport = 4,   // the sample import failed (no volume, no CSV file, file unreadable)
 };
@@ -51,8 +51,10 @@ private:
     void onReadStoreDataCompleted();
     void onClosed();
     void onGuardTimeout();
-    void printDevice();
-    void printDownload();
+    // False when the standard output could not take the JSON.
+    bool printDevice();
+    bool printDownload();
+    void finishWithDevice();
     QString importFailureReason() const;
     void warn(const QString& message);
     void finish(int code, const QString& message = QString());

@@ -59,7 +59,7 @@ Exit codes:
   1  the logger did not answer, or a command of the sequence failed (the output says which);
      a failed write may have changed some settings
   2  usage error: unknown command, option, field or value (the message names it), or the
-     --csv file cannot be written
+     --csv file or the standard output cannot be written
   3  no logger found, or its port cannot be opened (the message gives the reason)
   4  the sample import failed: no volume, no CSV file in its top folder, or the file could
      not be read

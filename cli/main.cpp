@@ -51,8 +51,8 @@ int main(int argc, char* argv[])
 
     QFile out;
     QFile err;
-    out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    out.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered);
+    err.open(fileno(stderr), QIODevice::WriteOnly | QIODevice::Unbuffered);
 
     const CliParseResult parsed = parseArguments(app.arguments().mid(1));
     if (!parsed.ok) {
@@ -60,7 +60,11 @@ int main(int argc, char* argv[])
         return ExitUsage;
     }
     if (parsed.options.help) {
-        out.write(cliHelpText().toUtf8());
+        const QByteArray help = cliHelpText().toUtf8();
+        if (out.write(help) != help.size()) {
+            err.write("logdesk-cli: cannot write the standard output\n");
+            return ExitUsage;
+        }
         return ExitOk;
     }
 

@@ -27,7 +27,7 @@ QByteArray CliRun::describe() const
            + QByteArray::number(elapsedMs) + " ms; stderr: " + err.left(2000) + " stdout: " + out.left(600);
 }
 
-CliRun runCli(const QStringList& args, int timeoutMs)
+CliRun runCli(const QStringList& args, int timeoutMs, const QString& stdoutFile)
 {
     CliRun run;
     QProcess process;
@@ -39,6 +39,8 @@ CliRun runCli(const QStringList& args, int timeoutMs)
     process.setProcessEnvironment(env);
     process.setProgram(QStringLiteral(LOGDESK_CLI_PATH));
     process.setArguments(args);
+    if (!stdoutFile.isEmpty())
+        process.setStandardOutputFile(stdoutFile);
 
     QEventLoop loop;
     QTimer timeout;

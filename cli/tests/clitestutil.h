@@ -27,8 +27,9 @@ struct CliRun
 };
 
 // Runs the tool while this process's event loop keeps running, so that a simulated logger in
-// this process answers it. Killed after timeoutMs.
-CliRun runCli(const QStringList& args, int timeoutMs = 90000);
+// this process answers it. Killed after timeoutMs. With stdoutFile the standard output goes to
+// that file instead.
+CliRun runCli(const QStringList& args, int timeoutMs = 90000, const QString& stdoutFile = QString());
 
 QString loggerSimPath();
 

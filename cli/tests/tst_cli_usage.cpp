@@ -25,6 +25,7 @@ private slots:
     void portThatCannotBeOpenedExits3();
     void noLoggerFoundExits3_data();
     void noLoggerFoundExits3();
+    void outputThatCannotBeWrittenIsNoSuccess();
     void verboseShowsTheFramesInHexadecimal();
     void worksWithTheLoggerSimProgram();
 };
@@ -123,6 +124,18 @@ void TestCliUsage::noLoggerFoundExits3()
     QVERIFY2(run.finished && run.exitCode == 3, run.describe());
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains("no logger found"), run.err);
+}
+
+void TestCliUsage::outputThatCannotBeWrittenIsNoSuccess()
+{
+    if (!QFile::exists("/dev/full"))
+        QSKIP("no /dev/full here");
+    auto logger = makeLogger(SimulatorConfig());
+    QVERIFY(logger);
+
+    const CliRun run = runCli({"--port", logger->portPath(), "read"}, 90000, "/dev/full");
+    QVERIFY2(run.finished && run.exitCode == 2, run.describe());
+    QVERIFY2(run.err.contains("cannot write the standard output"), run.err);
 }
 
 void TestCliUsage::verboseShowsTheFramesInHexadecimal()
