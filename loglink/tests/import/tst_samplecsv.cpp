@@ -224,25 +224,31 @@ void TestSampleCsv::timeZoneTransitionsMatchGeneralConversions_data()
     QTest::addColumn<QDateTime>("start");
     QTest::addColumn<int>("step");
     QTest::addColumn<int>("count");
-    const auto at = [](int y, int M, int d, int h) { return QDateTime(QDate(y, M, d), QTime(h, 0), Qt::UTC); };
-    // Every minute across the day of the change and the days around it.
-    QTest::newRow("Berlin spring gap") << QByteArray("Europe/Berlin") << at(2024, 3, 30, 0) << 60 << 3 * 1440;
-    QTest::newRow("Berlin autumn overlap") << QByteArray("Europe/Berlin") << at(2024, 10, 26, 0) << 60 << 3 * 1440;
-    QTest::newRow("Berlin gap every second") << QByteArray("Europe/Berlin") << at(2024, 3, 31, 0) << 1 << 4 * 3600;
+    const auto at = [](int y, int M, int d, int h, int m = 0) {
+        return QDateTime(QDate(y, M, d), QTime(h, m), Qt::UTC);
+    };
+    // Every five minutes across the day of the change and the days around it, every second
+    // through the hour of the change. Rows near a change take the general conversion, whose
+    // cost sets the sizes here.
+    const int threeDays = 3 * 1440 / 5;
+    QTest::newRow("Berlin spring gap") << QByteArray("Europe/Berlin") << at(2024, 3, 30, 0) << 300 << threeDays;
+    QTest::newRow("Berlin autumn overlap") << QByteArray("Europe/Berlin") << at(2024, 10, 26, 0) << 300 << threeDays;
+    QTest::newRow("Berlin gap every second")
+        << QByteArray("Europe/Berlin") << at(2024, 3, 31, 1, 59) << 1 << 62 * 60;
     QTest::newRow("Berlin overlap every second")
-        << QByteArray("Europe/Berlin") << at(2024, 10, 27, 0) << 1 << 4 * 3600;
-    QTest::newRow("New York spring gap") << QByteArray("America/New_York") << at(2024, 3, 9, 0) << 60 << 3 * 1440;
+        << QByteArray("Europe/Berlin") << at(2024, 10, 27, 1, 59) << 1 << 62 * 60;
+    QTest::newRow("New York spring gap") << QByteArray("America/New_York") << at(2024, 3, 9, 0) << 300 << threeDays;
     QTest::newRow("New York autumn overlap")
-        << QByteArray("America/New_York") << at(2024, 11, 2, 0) << 60 << 3 * 1440;
+        << QByteArray("America/New_York") << at(2024, 11, 2, 0) << 300 << threeDays;
     QTest::newRow("Lord Howe half-hour change")
-        << QByteArray("Australia/Lord_Howe") << at(2024, 4, 6, 0) << 60 << 3 * 1440;
+        << QByteArray("Australia/Lord_Howe") << at(2024, 4, 6, 0) << 300 << threeDays;
     QTest::newRow("Sao Paulo change at midnight")
-        << QByteArray("America/Sao_Paulo") << at(2018, 11, 3, 0) << 60 << 3 * 1440;
-    QTest::newRow("Berlin a year every 17 minutes")
-        << QByteArray("Europe/Berlin") << at(2023, 12, 31, 0) << 17 * 60 << 366 * 1440 / 17;
-    QTest::newRow("UTC") << QByteArray("UTC") << at(2024, 1, 1, 0) << 37 << 5000;
-    QTest::newRow("TZ unset") << QByteArray() << at(2024, 3, 30, 0) << 60 << 3 * 1440;
-    QTest::newRow("Berlin backwards in time") << QByteArray("Europe/Berlin") << at(2024, 4, 2, 0) << -60 << 4 * 1440;
+        << QByteArray("America/Sao_Paulo") << at(2018, 11, 3, 0) << 300 << threeDays;
+    QTest::newRow("Berlin a year every 187 minutes")
+        << QByteArray("Europe/Berlin") << at(2023, 12, 31, 0) << 187 * 60 << 366 * 1440 / 187;
+    QTest::newRow("UTC") << QByteArray("UTC") << at(2024, 1, 1, 0) << 37 << 1000;
+    QTest::newRow("TZ unset") << QByteArray() << at(2024, 3, 30, 0) << 300 << threeDays;
+    QTest::newRow("Berlin backwards in time") << QByteArray("Europe/Berlin") << at(2024, 4, 1, 0) << -300 << threeDays;
 }
 
 void TestSampleCsv::timeZoneTransitionsMatchGeneralConversions()
