@@ -13,7 +13,6 @@
 #include <QTextStream>
 
 #include <cstring>
-#include <limits>
 
 namespace SampleCsv {
 
@@ -78,7 +77,9 @@ private:
 
     QHash<qint64, Stretch> m_days;
     QHash<qint64, Stretch> m_hours;
-    qint64 m_lastDay = std::numeric_limits<qint64>::min();
+    int m_lastDayKey = -1;
+    QDate m_lastDate;
+    qint64 m_lastDay = 0;
     Stretch m_lastStretch;
 };
 
@@ -146,18 +147,20 @@ LocalTimes::Stretch LocalTimes::hourStretch(qint64 dayNumber, const QDate& date,
 
 bool LocalTimes::make(int year, int month, int day, int hour, int minute, int second, QDateTime* out)
 {
-    const QDate date(year, month, day);
-    const qint64 dayNumber = date.toJulianDay();
-    if (dayNumber != m_lastDay) {
-        m_lastStretch = dayStretch(dayNumber, date);
-        m_lastDay = dayNumber;
+    // Rows come in time order: most share the day of the row before.
+    const int dayKey = (year * 100 + month) * 100 + day;
+    if (dayKey != m_lastDayKey) {
+        m_lastDate = QDate(year, month, day);
+        m_lastDay = m_lastDate.toJulianDay();
+        m_lastStretch = dayStretch(m_lastDay, m_lastDate);
+        m_lastDayKey = dayKey;
     }
     quint64 bits = 0;
     if (m_lastStretch.plain) {
         bits = m_lastStretch.base + (quint64((hour * 60 + minute) * 60 + second) * 1000 << 8);
     } else {
         // A transition day: hours clear of the transition still take the short way.
-        const Stretch stretch = hourStretch(dayNumber, date, hour);
+        const Stretch stretch = hourStretch(m_lastDay, m_lastDate, hour);
         if (!stretch.plain)
             return false;
         bits = stretch.base + (quint64(minute * 60 + second) * 1000 << 8);
@@ -361,17 +364,26 @@ inline const uchar* findUnit(const uchar* p, const uchar* end, uchar unit)
     return found ? static_cast<const uchar*>(found) : end;
 }
 
+template <typename C>
+inline const C* findComma(const C* p, const C* end)
+{
+    // Fields are a few characters long: a plain loop beats a library call here.
+    while (p < end && *p != C(','))
+        ++p;
+    return p;
+}
+
 template <typename C, typename Text>
 void RowSink::row(const C* p, const C* end, const Text& text)
 {
     // Fields after the third are ignored; fewer than three fields skip the row.
-    const C* const comma1 = findUnit(p, end, C(','));
+    const C* const comma1 = findComma(p, end);
     if (comma1 == end)
         return;
-    const C* const comma2 = findUnit(comma1 + 1, end, C(','));
+    const C* const comma2 = findComma(comma1 + 1, end);
     if (comma2 == end)
         return;
-    const C* const fieldEnd = findUnit(comma2 + 1, end, C(','));
+    const C* const fieldEnd = findComma(comma2 + 1, end);
 
     QDateTime time;
     if (!fastTime(p, comma1, m_localTimes, &time))
