@@ -1,6 +1,10 @@
 // Arbitrary sample-file contents through the fast reader and through the general conversions:
 // both must give the same rows, and neither may crash. The first byte picks the locale codec the
 // text falls back to (UTF-8, Latin-1, windows-1252, GBK), the rest is the file.
+//
+//   CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DLOGDESK_FUZZ=ON -DLOGDESK_SANITIZE=ON
+//   cmake --build build-fuzz --target fuzz_samplecsv
+//   QT_LOGGING_RULES='*.debug=false' build-fuzz/fuzz/fuzz_samplecsv -max_len=2048 CORPUS_DIR
 #include "samplecsv.h"
 
 #include <QBuffer>
