@@ -33,6 +33,10 @@ public:
     // The reason of the last failed open (for example a permission error), empty otherwise.
     QString lastError() const { return m_lastError; }
 
+private:
+    // The opens above take the port and its settings; the bare SerialDevice::open() stays hidden.
+    using SerialDevice::open;
+
 public slots:
     void close() override;
     bool write(const QByteArray& data) override;

@@ -132,6 +132,7 @@ void TestCliSoak::thousandReadWriteCyclesKeepMemoryFlat()
 
 #if defined(LOGDESK_ASAN)
     Q_UNUSED(heapAfterWarmUp);
+    Q_UNUSED(kAllowedGrowth);
     qInfo("heap growth not measured under AddressSanitizer");
 #else
     const qint64 heapAtEnd = heapInUse();
