@@ -1,5 +1,5 @@
 #include "comport.h"
-#include "pseudoterminal.h"
+#include "ptypair.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -44,7 +44,7 @@ void enableComportDebug(QLoggingCategory* category)
         category->setEnabled(QtDebugMsg, true);
 }
 
-bool openOn(Comport& port, const PseudoTerminal& pty)
+bool openOn(Comport& port, const PtyPair& pty)
 {
     return port.open(pty.slavePath(), QSerialPort::Baud115200, QSerialPort::Data8, QSerialPort::NoParity,
                      QSerialPort::OneStop);
@@ -81,13 +81,13 @@ private slots:
     void validPortFollowsThePortList();
 
 private:
-    std::unique_ptr<PseudoTerminal> m_pty;
+    std::unique_ptr<PtyPair> m_pty;
     std::unique_ptr<ProbeComport> m_port;
 };
 
 void ComportTest::init()
 {
-    m_pty = std::make_unique<PseudoTerminal>();
+    m_pty = std::make_unique<PtyPair>();
     QVERIFY(m_pty->isValid());
     m_port = std::make_unique<ProbeComport>();
 }
@@ -245,7 +245,7 @@ void ComportTest::writeOnClosedDeviceFails()
 
 void ComportTest::secondOpenFailsAndKeepsTheFirstPort()
 {
-    PseudoTerminal other;
+    PtyPair other;
     QVERIFY(other.isValid());
     QVERIFY(openOn(*m_port, *m_pty));
     QSignalSpy openedSpy(m_port.get(), &SerialDevice::opened);

@@ -2,38 +2,19 @@
 
 #include <QSocketNotifier>
 
-#include <cerrno>
-#include <climits>
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
-
 FakeLogger::FakeLogger(QObject* parent) : QObject(parent) {}
 
 FakeLogger::~FakeLogger()
 {
+    // Before the pseudo-terminal closes: a notifier must not outlive its descriptor.
     delete m_notifier;
-    if (m_master >= 0)
-        ::close(m_master);
-    if (m_slave >= 0)
-        ::close(m_slave);
 }
 
 bool FakeLogger::start()
 {
-    char name[PATH_MAX] = {};
-    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
+    if (!m_pty.isValid() || m_notifier)
         return false;
-    // Raw from the start: nothing the test writes may be echoed back before the port is set up.
-    termios tio {};
-    if (::tcgetattr(m_slave, &tio) == 0) {
-        ::cfmakeraw(&tio);
-        ::tcsetattr(m_slave, TCSANOW, &tio);
-    }
-    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    m_slavePath = QString::fromLocal8Bit(name);
-    m_notifier = new QSocketNotifier(m_master, QSocketNotifier::Read);
+    m_notifier = new QSocketNotifier(m_pty.masterFd(), QSocketNotifier::Read);
     connect(m_notifier, &QSocketNotifier::activated, this, &FakeLogger::readMaster);
     return true;
 }
@@ -63,28 +44,12 @@ QList<quint8> FakeLogger::requestIds() const
 
 void FakeLogger::write(const QByteArray& chunk)
 {
-    const char* data = chunk.constData();
-    qsizetype left = chunk.size();
-    while (left > 0) {
-        const ssize_t n = ::write(m_master, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        data += n;
-        left -= n;
-    }
+    m_pty.send(chunk);
 }
 
 void FakeLogger::readMaster()
 {
-    char chunk[512];
-    for (;;) {
-        const ssize_t n = ::read(m_master, chunk, sizeof chunk);
-        if (n <= 0)
-            break;
-        m_buffer.append(chunk, int(n));
-    }
+    m_buffer += m_pty.readAvailable();
     // Requests arrive whole but maybe several at once; split them by their length byte.
     for (;;) {
         while (m_buffer.size() >= 2 && !(quint8(m_buffer[0]) == 0x5A && quint8(m_buffer[1]) == 0xA5))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ptypair.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -21,7 +23,7 @@ public:
     ~FakeLogger() override;
 
     bool start();
-    QString slavePath() const { return m_slavePath; }
+    QString slavePath() const { return m_pty.slavePath(); }
 
     // Default reply payloads by command id (the frame is built around them).
     QMap<quint8, QByteArray> replies;
@@ -41,9 +43,7 @@ signals:
 private:
     void readMaster();
 
-    int m_master = -1;
-    int m_slave = -1;
-    QString m_slavePath;
+    PtyPair m_pty;
     QSocketNotifier* m_notifier = nullptr;
     QByteArray m_buffer;
 };
