@@ -23,6 +23,17 @@ bool Plugport::matchesIdentity(quint16 vid, quint16 pid) const
     return usbpath::identifiersMatch(vid, pid, m_vid, m_pid, true);
 }
 
+QList<QSerialPortInfo> Plugport::getAllPorts() const
+{
+    QList<QSerialPortInfo> ports;
+    const QList<QSerialPortInfo> available = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& info : available) {
+        if (matchesIdentity(info.vendorIdentifier(), info.productIdentifier()))
+            ports.append(info);
+    }
+    return ports + platformPorts();
+}
+
 bool Plugport::getHardwareID(const QString& id, ushort& vid, ushort& pid)
 {
     return usbpath::parseInstanceId(id, vid, pid);

@@ -63,6 +63,9 @@ private:
     bool findRegistryEntry(const QString& portName, PlugportInfo* entry);
     // Whether a removed device is the one whose port is open; the rule belongs to the platform.
     bool isOpenDevice(const QString& devInfo) const;
+    // The logger's ports the platform knows besides the system's port list (the simulated loggers
+    // on Linux), already filtered by identity.
+    QList<QSerialPortInfo> platformPorts() const;
 
     ushort m_vid;
     ushort m_pid;

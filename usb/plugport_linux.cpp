@@ -21,15 +21,9 @@ QString friendlyName(const QString& product, const QString& portName)
 
 } // namespace
 
-QList<QSerialPortInfo> Plugport::getAllPorts() const
+QList<QSerialPortInfo> Plugport::platformPorts() const
 {
     QList<QSerialPortInfo> ports;
-    const QList<QSerialPortInfo> available = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo& info : available) {
-        if (matchesIdentity(info.vendorIdentifier(), info.productIdentifier()))
-            ports.append(info);
-    }
-
     const QList<VirtualDevice> devices = VirtualDeviceSource::instance()->devices();
     for (const VirtualDevice& device : devices) {
         if (device.ttyPath.isEmpty() || !matchesIdentity(device.vendorId, device.productId))

@@ -44,15 +44,10 @@ QString getDeviceRegistryProperty(HDEVINFO deviceInfoSet, SP_DEVINFO_DATA* devic
 
 } // namespace
 
-QList<QSerialPortInfo> Plugport::getAllPorts() const
+QList<QSerialPortInfo> Plugport::platformPorts() const
 {
-    QList<QSerialPortInfo> ports;
-    const QList<QSerialPortInfo> available = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo& info : available) {
-        if (matchesIdentity(info.vendorIdentifier(), info.productIdentifier()))
-            ports.append(info);
-    }
-    return ports;
+    // Every port of a logger is in the system's port list.
+    return {};
 }
 
 QList<PlugportInfo> Plugport::getUSBInfo(ushort vid, ushort pid)
