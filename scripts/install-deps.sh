@@ -7,14 +7,13 @@ packages=(
   # toolchain
   build-essential g++ cmake ninja-build ccache pkg-config git
   # Qt 5 and the platform libraries
-  qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev libqt5svg5-dev qttools5-dev qttools5-dev-tools
+  qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev
   libudev-dev
-  # fuzzing and sanitizers (libFuzzer comes with clang's runtime)
-  clang libclang-rt-dev
+  # fuzzing and sanitizers (libFuzzer comes with clang's runtime; llvm brings the symbolizer that
+  # sanitizer reports and leak suppressions need)
+  clang libclang-rt-dev llvm
   # compile check of the Windows sources
   g++-mingw-w64-x86-64-posix
-  # the desktop program under a virtual display
-  xvfb xauth
   # benchmark comparison
   python3 python3-pandas
 )
