@@ -1,79 +1,13 @@
 // The fast sample reader must give exactly what the general conversions give: same times (instant,
 // spec, validity, wall-clock fields), same numbers to the bit.
-#include "samplecsv.h"
+#include "samplereadings.h"
 
-#include <QBuffer>
 #include <QTest>
 #include <QTextCodec>
 
-#include <cmath>
-#include <cstring>
 #include <ctime>
 
 namespace {
-
-struct Parsed
-{
-    SampleCsv::Summary summary;
-    QList<QDateTime> times;
-    QList<double> temperatures;
-    QList<double> humidities;
-};
-
-Parsed parse(const QByteArray& content, bool plain)
-{
-    Parsed parsed;
-    QBuffer buffer;
-    buffer.setData(content);
-    buffer.open(QIODevice::ReadOnly);
-    const SampleCsv::Columns columns{&parsed.times, &parsed.temperatures, &parsed.humidities};
-    parsed.summary = plain ? SampleCsv::appendRowsPlain(&buffer, columns) : SampleCsv::appendRows(&buffer, columns);
-    return parsed;
-}
-
-bool sameNumber(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
-}
-
-QString describe(const QDateTime& t)
-{
-    return QStringLiteral("%1 valid=%2 spec=%3 msecs=%4 offset=%5")
-        .arg(t.toString(Qt::ISODateWithMs))
-        .arg(t.isValid())
-        .arg(int(t.timeSpec()))
-        .arg(t.isValid() ? t.toMSecsSinceEpoch() : 0)
-        .arg(t.isValid() ? t.offsetFromUtc() : 0);
-}
-
-// Empty when both readings agree, else the first difference.
-QString difference(const QByteArray& content)
-{
-    const Parsed fast = parse(content, false);
-    const Parsed plain = parse(content, true);
-    if (fast.summary.rows != plain.summary.rows || fast.times.size() != plain.times.size())
-        return QStringLiteral("rows %1, expected %2").arg(fast.summary.rows).arg(plain.summary.rows);
-    if (fast.summary.fahrenheit != plain.summary.fahrenheit)
-        return QStringLiteral("fahrenheit flag differs");
-    for (int i = 0; i < plain.times.size(); ++i) {
-        const QDateTime& a = fast.times.at(i);
-        const QDateTime& b = plain.times.at(i);
-        if (a.isValid() != b.isValid() || a.timeSpec() != b.timeSpec() || a != b || a.date() != b.date()
-            || a.time() != b.time() || (a.isValid() && a.offsetFromUtc() != b.offsetFromUtc()))
-            return QStringLiteral("row %1 time %2, expected %3").arg(i).arg(describe(a), describe(b));
-        if (!sameNumber(fast.temperatures.at(i), plain.temperatures.at(i)))
-            return QStringLiteral("row %1 temperature %2, expected %3")
-                .arg(i)
-                .arg(fast.temperatures.at(i), 0, 'g', 17)
-                .arg(plain.temperatures.at(i), 0, 'g', 17);
-        if (!sameNumber(fast.humidities.at(i), plain.humidities.at(i)))
-            return QStringLiteral("row %1 humidity %2, expected %3")
-                .arg(i)
-                .arg(fast.humidities.at(i), 0, 'g', 17)
-                .arg(plain.humidities.at(i), 0, 'g', 17);
-    }
-    return QString();
-}
 
 // Runs the body with TZ set to a zone (or unset for an empty name), restoring it afterwards.
 class ZoneScope
@@ -213,8 +147,8 @@ void TestSampleCsv::rowMatchesGeneralConversions()
     for (const QByteArray& zone : {QByteArray(), QByteArray("Europe/Berlin")}) {
         const ZoneScope scope(zone);
         const QByteArray lf = "Time,T,H\n" + row + "\n" + row;
-        QCOMPARE(difference(lf), QString());
-        QCOMPARE(difference("Time,T,H\r\n" + row + "\r\n" + row + "\r\n"), QString());
+        QCOMPARE(sampleReadingDifference(lf), QString());
+        QCOMPARE(sampleReadingDifference("Time,T,H\r\n" + row + "\r\n" + row + "\r\n"), QString());
     }
 }
 
@@ -258,7 +192,7 @@ void TestSampleCsv::timeZoneTransitionsMatchGeneralConversions()
     QFETCH(int, step);
     QFETCH(int, count);
     const ZoneScope scope(zone);
-    QCOMPARE(difference(rowsFrom(start, step, count)), QString());
+    QCOMPARE(sampleReadingDifference(rowsFrom(start, step, count)), QString());
 }
 
 void TestSampleCsv::encodingsMatchTextStream_data()
@@ -296,7 +230,7 @@ void TestSampleCsv::encodingsMatchTextStream_data()
 void TestSampleCsv::encodingsMatchTextStream()
 {
     QFETCH(QByteArray, content);
-    QCOMPARE(difference(content), QString());
+    QCOMPARE(sampleReadingDifference(content), QString());
 }
 
 void TestSampleCsv::byteWiseLocaleCodecMatchesTextStream()
@@ -308,7 +242,7 @@ void TestSampleCsv::byteWiseLocaleCodecMatchesTextStream()
         QTextCodec* codec = QTextCodec::codecForName(name);
         QVERIFY2(codec, name);
         QTextCodec::setCodecForLocale(codec);
-        const QString diff = difference(content);
+        const QString diff = sampleReadingDifference(content);
         QTextCodec::setCodecForLocale(locale);
         QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), diff)));
     }
@@ -342,7 +276,7 @@ void TestSampleCsv::readsValuesAndUnits()
     QFETCH(double, temperature);
     QFETCH(double, humidity);
     QFETCH(bool, validTime);
-    const Parsed parsed = parse(content, false);
+    const SampleReading parsed = readSamples(content, false);
     QCOMPARE(parsed.summary.rows, rows);
     QCOMPARE(parsed.times.size(), rows);
     QCOMPARE(parsed.humidities.size(), rows);
