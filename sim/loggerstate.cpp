@@ -14,8 +14,6 @@ constexpr int kDeviceParamSize = 35;
 constexpr int kAlarmParamSize = 16;
 constexpr int kLanguageSize = 3;
 constexpr int kDescriptionHeader = 3;
-constexpr int kMaxDescription = 50;
-constexpr quint8 kKeepClock = 0x55;
 
 qint16 s16(const QByteArray& p, int o)
 {
@@ -91,7 +89,7 @@ WriteEffects LoggerState::applyDeviceParam(const QByteArray& p)
     s.timeZone = qint8(p.at(18));
     s.writeFlag = quint8(p.at(19));
     qint64 clock = 0;
-    if (quint8(p.at(26)) != kKeepClock) {
+    if (quint8(p.at(26)) != SimWire::kKeepClock) {
         if (SimWire::readTime(p, 20, &clock))
             setClock(clock);
         else
@@ -146,7 +144,7 @@ WriteEffects LoggerState::applyDescription(const QByteArray& p)
     }
     fx.accepted = true;
     // Never more than announced, than sent, or than the logger has room for.
-    const int n = qMin(qMin(int(quint8(p.at(2))), p.size() - kDescriptionHeader), kMaxDescription);
+    const int n = qMin(qMin(int(quint8(p.at(2))), p.size() - kDescriptionHeader), SimWire::kMaxDescription);
     m_settings.description = p.mid(kDescriptionHeader, n);
     return fx;
 }

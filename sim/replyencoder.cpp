@@ -9,8 +9,6 @@ using namespace SimWire;
 namespace {
 
 constexpr int kMaxSerial = 32;
-constexpr int kMaxDescription = 50;
-constexpr quint8 kKeepClock = 0x55;
 
 // Stop reasons as the logger reports them in the store information.
 constexpr quint8 kStillRecording = 3;

@@ -31,6 +31,11 @@ constexpr quint8 kIdAlarmInfo = 0xB4;
 constexpr quint8 kIdConfigTime = 0xB5;
 constexpr quint8 kIdAlarmData = 0xC1;
 
+// The description holds at most this many bytes.
+constexpr int kMaxDescription = 50;
+// In the device parameters' clock-update byte: keep the clock (any other value sets it).
+constexpr quint8 kKeepClock = 0x55;
+
 // Sum of the bytes modulo 65536.
 LOGSIM_EXPORT quint16 checksum(const char* data, int len);
 // 5A A5 N payload checksum. The payload must not exceed kMaxPayload bytes.
