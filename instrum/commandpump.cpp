@@ -26,29 +26,25 @@ CommandPump::~CommandPump() = default;
 
 void CommandPump::addOnce(Command* command)
 {
-    if (!command) {
-        qCWarning(lcInstrum) << "Instrum::addOnceCommand" << "null command ignored";
-        return;
-    }
-    Entry entry;
-    entry.command.reset(command);
-    entry.mode = Pump::PoolOnce;
-    entry.marker = m_owner->isMarker(*command);
-    m_queue.push_back(std::move(entry));
-    schedule();
+    add(command, Pump::PoolOnce, m_queue, "Instrum::addOnceCommand");
 }
 
 void CommandPump::addLoop(Command* command)
 {
+    add(command, Pump::PoolLoop, m_loops, "Instrum::addLoopCommand");
+}
+
+void CommandPump::add(Command* command, Pump::PoolMode mode, std::deque<Entry>& pool, const char* label)
+{
     if (!command) {
-        qCWarning(lcInstrum) << "Instrum::addLoopCommand" << "null command ignored";
+        qCWarning(lcInstrum) << label << "null command ignored";
         return;
     }
     Entry entry;
     entry.command.reset(command);
-    entry.mode = Pump::PoolLoop;
+    entry.mode = mode;
     entry.marker = m_owner->isMarker(*command);
-    m_loops.push_back(std::move(entry));
+    pool.push_back(std::move(entry));
     schedule();
 }
 

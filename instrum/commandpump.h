@@ -58,6 +58,8 @@ private:
         bool precedingFailed = false;
     };
 
+    // Queues a command for its pool; label names the public call in the warning for a null one.
+    void add(Command* command, Pump::PoolMode mode, std::deque<Entry>& pool, const char* label);
     void schedule();
     void start();
     bool takeNext();
