@@ -11,6 +11,8 @@ namespace {
 
 // The signal handler only writes a byte; the event loop does the rest.
 int g_signalPipe[2] = {-1, -1};
+// Standard input's flags before we made it non-blocking; a terminal shares them with the shell.
+int g_stdinFlags = -1;
 
 void onStopSignal(int)
 {
@@ -28,6 +30,10 @@ Console::Console(QObject* parent) : QObject(parent)
 
 Console::~Console()
 {
+    if (g_stdinFlags >= 0) {
+        ::fcntl(STDIN_FILENO, F_SETFL, g_stdinFlags);
+        g_stdinFlags = -1;
+    }
     if (g_signalPipe[0] >= 0) {
         ::signal(SIGINT, SIG_DFL);
         ::signal(SIGTERM, SIG_DFL);
@@ -39,7 +45,9 @@ Console::~Console()
 
 bool Console::start()
 {
-    ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+    g_stdinFlags = ::fcntl(STDIN_FILENO, F_GETFL);
+    if (g_stdinFlags >= 0)
+        ::fcntl(STDIN_FILENO, F_SETFL, g_stdinFlags | O_NONBLOCK);
     m_input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
     connect(m_input, &QSocketNotifier::activated, this, &Console::onInput);
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cstdlib>
@@ -106,6 +107,12 @@ bool VolumeWriter::mount(const SampleStore& store, quint8 unit, bool withHumidit
             return false;
         }
         m_createdDir = true;
+    }
+    // Our own file is removed on every unmount, so one already there belongs to someone else.
+    if (QFileInfo::exists(filePath())) {
+        m_error = QStringLiteral("%1 already exists; not overwriting it").arg(filePath());
+        qCWarning(lcSim).noquote() << "VolumeWriter::mount" << m_error;
+        return false;
     }
     if (!writeAll(store, unit, withHumidity))
         return false;
