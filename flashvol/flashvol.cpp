@@ -11,6 +11,7 @@ Q_LOGGING_CATEGORY(lcFlashvol, "logdesk.flashvol")
 
 Flashvol::Flashvol(QWidget* parent)
     : QWidget(parent)
+    , m_backend(createFlashvolBackend(this))
 {
     setAttribute(Qt::WA_DontShowOnScreen);
     hide();
@@ -18,7 +19,7 @@ Flashvol::Flashvol(QWidget* parent)
 
 Flashvol::~Flashvol() = default;
 
-void Flashvol::getAllDisk(ushort vendorId, ushort productId, bool mount)
+void Flashvol::getAllDisk(ushort vendorId, ushort productId, bool mountedOnly)
 {
     m_disks.clear();
     if (!m_fixedRoot.isEmpty()) {
@@ -29,7 +30,7 @@ void Flashvol::getAllDisk(ushort vendorId, ushort productId, bool mount)
         return;
     }
 
-    for (const QString& root : flashvolPlatformDisks(vendorId, productId, mount)) {
+    for (const QString& root : m_backend->disks(vendorId, productId, mountedOnly)) {
         if (!m_disks.contains(root))
             m_disks.append(root);
     }

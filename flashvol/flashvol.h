@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+class FlashvolBackend;
+
 // Finds the mounted storage volumes of a USB device by its vendor and product identifiers.
 // getAllDisk rescans; getDisks answers from the last scan. A hidden widget, never shown.
 class FLASHVOL_EXPORT Flashvol : public QWidget
@@ -15,9 +17,10 @@ public:
     explicit Flashvol(QWidget* parent = nullptr);
     ~Flashvol() override;
 
-    // Rescans for volumes of the USB device with these identifiers. With mount true a volume
-    // that is present but not mounted is mounted when the system allows it.
-    void getAllDisk(ushort vendorId, ushort productId, bool mount);
+    // Rescans for volumes of the USB device with these identifiers and returns at once. With
+    // mountedOnly true only volumes already mounted count; with false a volume that is present but
+    // not mounted is also handed to the system to mount, and a later rescan finds it once mounted.
+    void getAllDisk(ushort vendorId, ushort productId, bool mountedOnly);
     // Root directories of the volumes found by the last scan, as paths QDir accepts.
     virtual QList<QString> getDisks() const;
 
@@ -26,6 +29,7 @@ public:
     void setFixedRoot(const QString& dir);
 
 private:
+    FlashvolBackend* m_backend; // the platform's search, a child
     QList<QString> m_disks;
     QString m_fixedRoot;
 };

@@ -6,8 +6,10 @@
 #include "flashvol_p.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -162,6 +164,43 @@ Scan scan(const QString& sysRoot, const QString& mountInfoPath, quint16 vendorId
     return result;
 }
 
+Search::Search(const QString& sysRoot, const QString& mountInfoPath, MountRequest request)
+    : m_sysRoot(sysRoot)
+    , m_mountInfoPath(mountInfoPath)
+    , m_request(std::move(request))
+{
+}
+
+QStringList Search::disks(quint16 vendorId, quint16 productId, bool mountedOnly)
+{
+    const Scan found = scan(m_sysRoot, m_mountInfoPath, vendorId, productId);
+    if (!found.mountPoints.isEmpty())
+        return found.mountPoints;
+    if (found.devices.isEmpty()) {
+        qCDebug(lcFlashvol).noquote() << "Flashvol::getAllDisk" << "no block device of the USB device";
+        return {};
+    }
+    if (found.unmounted.isEmpty()) {
+        qCDebug(lcFlashvol).noquote() << "Flashvol::getAllDisk" << "no volume on the USB device";
+        return {};
+    }
+    qCDebug(lcFlashvol).noquote() << "Flashvol::getAllDisk" << "volume not mounted:" << found.unmounted.join(QLatin1Char(' '));
+    if (mountedOnly)
+        return {};
+    for (const QString& name : found.unmounted) {
+        if (m_pending.contains(name))
+            continue;
+        if (m_request(name))
+            m_pending.insert(name);
+    }
+    return {};
+}
+
+void Search::mountEnded(const QString& name)
+{
+    m_pending.remove(name);
+}
+
 } // namespace FlashvolLinux
 
 namespace {
@@ -169,7 +208,8 @@ namespace {
 const QString kUdisksService = QStringLiteral("org.freedesktop.UDisks2");
 const QString kUdisksBlockPath = QStringLiteral("/org/freedesktop/UDisks2/block_devices/");
 const QString kUdisksFilesystem = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
-// Mounting a small FAT volume takes well under a second; a stuck daemon must not hang the caller.
+// Mounting a small FAT volume takes well under a second; a stuck daemon must not leave the device
+// marked as being mounted for ever.
 constexpr int kMountTimeoutMs = 10000;
 
 // UDisks2 names its objects after the device, every character outside [A-Za-z0-9] written as _xx
@@ -187,55 +227,112 @@ QString udisksObjectName(const QString& name)
     return escaped;
 }
 
-QStringList mountThroughUdisks(const QStringList& names)
+// The usual failures in plain words; the error's own name and message follow in the log.
+QString mountFailure(const QDBusError& error)
 {
-    QStringList points;
+    const QString name = error.name();
+    if (name.startsWith(QLatin1String("org.freedesktop.UDisks2.Error.NotAuthorized")))
+        return QStringLiteral("not authorised");
+    if (name == QLatin1String("org.freedesktop.UDisks2.Error.AlreadyMounted"))
+        return QStringLiteral("already mounted");
+    switch (error.type()) {
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut:
+        return QStringLiteral("no answer from UDisks2");
+    case QDBusError::UnknownObject:
+    case QDBusError::UnknownInterface:
+    case QDBusError::UnknownMethod:
+        return QStringLiteral("UDisks2 has no file system on the device (yet)");
+    default:
+        return QStringLiteral("refused");
+    }
+}
+
+bool udisksMissing(const QDBusError& error)
+{
+    return error.type() == QDBusError::ServiceUnknown
+        || error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+}
+
+// Mounts through UDisks2 on the system bus, as a desktop's file manager would. The calls are
+// asynchronous: their watchers are children of the finder, and the outcome only goes to the log
+// and frees the device for another attempt; the finder's next scan sees the mount itself.
+class LinuxBackend : public FlashvolBackend
+{
+public:
+    explicit LinuxBackend(QObject* finder)
+        : FlashvolBackend(finder)
+        , m_finder(finder)
+        , m_search(QStringLiteral("/sys"), QStringLiteral("/proc/self/mountinfo"),
+                   [this](const QString& name) { return requestMount(name); })
+    {
+    }
+
+    QList<QString> disks(quint16 vendorId, quint16 productId, bool mountedOnly) override
+    {
+        return m_search.disks(vendorId, productId, mountedOnly);
+    }
+
+private:
+    bool requestMount(const QString& name);
+    void mountFinished(const QString& name, QDBusPendingCallWatcher* watcher);
+    void giveUp(const QString& reason);
+
+    QObject* m_finder;
+    FlashvolLinux::Search m_search;
+    bool m_unavailable = false; // no system bus or no UDisks2: said once, not asked again
+};
+
+bool LinuxBackend::requestMount(const QString& name)
+{
+    if (m_unavailable)
+        return false;
     QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected() || !bus.interface()) {
-        qCDebug(lcFlashvol).noquote() << "Flashvol::getAllDisk" << "volume not mounted and no system D-Bus";
-        return points;
+    if (!bus.isConnected()) {
+        giveUp(QStringLiteral("no system D-Bus"));
+        return false;
     }
-    if (!bus.interface()->isServiceRegistered(kUdisksService).value()) {
-        qCDebug(lcFlashvol).noquote() << "Flashvol::getAllDisk" << "volume not mounted and UDisks2 not running";
-        return points;
+    QDBusMessage call = QDBusMessage::createMethodCall(kUdisksService, kUdisksBlockPath + udisksObjectName(name),
+                                                       kUdisksFilesystem, QStringLiteral("Mount"));
+    call << QVariantMap();
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kMountTimeoutMs), m_finder);
+    // Connected with this backend as context: the finder deletes it before the watchers.
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, name](QDBusPendingCallWatcher* done) { mountFinished(name, done); });
+    qCDebug(lcFlashvol).noquote() << "Flashvol::getAllDisk" << "asked UDisks2 to mount" << name;
+    return true;
+}
+
+void LinuxBackend::mountFinished(const QString& name, QDBusPendingCallWatcher* watcher)
+{
+    watcher->deleteLater();
+    m_search.mountEnded(name);
+    const QDBusPendingReply<QString> reply = *watcher;
+    if (!reply.isError()) {
+        qCDebug(lcFlashvol).noquote() << "Flashvol::getAllDisk" << "mounted" << name << "on" << reply.value();
+        return;
     }
-    for (const QString& name : names) {
-        QDBusMessage call = QDBusMessage::createMethodCall(kUdisksService, kUdisksBlockPath + udisksObjectName(name),
-                                                           kUdisksFilesystem, QStringLiteral("Mount"));
-        call << QVariantMap();
-        const QDBusMessage reply = bus.call(call, QDBus::Block, kMountTimeoutMs);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            qCDebug(lcFlashvol).noquote() << "Flashvol::getAllDisk" << "mounting" << name << "failed:"
-                                          << reply.errorName() << reply.errorMessage();
-            continue;
-        }
-        const QString point = reply.arguments().constFirst().toString();
-        qCDebug(lcFlashvol).noquote() << "Flashvol::getAllDisk" << "mounted" << name << "on" << point;
-        if (!point.isEmpty())
-            points.append(point);
+    const QDBusError error = reply.error();
+    if (udisksMissing(error)) {
+        giveUp(QStringLiteral("no UDisks2 on the system bus"));
+        return;
     }
-    return points;
+    qCDebug(lcFlashvol).noquote() << "Flashvol::getAllDisk" << "mounting" << name << "failed:" << mountFailure(error)
+                                  << "(" + error.name() + ": " + error.message() + ")";
+}
+
+void LinuxBackend::giveUp(const QString& reason)
+{
+    if (m_unavailable)
+        return;
+    m_unavailable = true;
+    qCDebug(lcFlashvol).noquote() << "Flashvol::getAllDisk" << "volumes are not mounted here:" << reason;
 }
 
 } // namespace
 
-QList<QString> flashvolPlatformDisks(quint16 vendorId, quint16 productId, bool mount)
+FlashvolBackend* createFlashvolBackend(QObject* finder)
 {
-    const FlashvolLinux::Scan found = FlashvolLinux::scan(QStringLiteral("/sys"), QStringLiteral("/proc/self/mountinfo"),
-                                                          vendorId, productId);
-    if (!found.mountPoints.isEmpty())
-        return found.mountPoints;
-    if (found.devices.isEmpty()) {
-        qCDebug(lcFlashvol).noquote() << "Flashvol::getAllDisk" << "no block device of the USB device";
-        return {};
-    }
-    if (found.unmounted.isEmpty()) {
-        qCDebug(lcFlashvol).noquote() << "Flashvol::getAllDisk" << "no volume on the USB device";
-        return {};
-    }
-    if (!mount) {
-        qCDebug(lcFlashvol).noquote() << "Flashvol::getAllDisk" << "volume not mounted:" << found.unmounted.join(QLatin1Char(' '));
-        return {};
-    }
-    return mountThroughUdisks(found.unmounted);
+    return new LinuxBackend(finder);
 }

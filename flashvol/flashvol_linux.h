@@ -4,8 +4,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // The Linux search: the storage volumes of a USB device, from the kernel's device tree (sysfs) and
 // the mount table of this process (mountinfo). Both are taken as paths so that tests can give a
@@ -41,5 +44,29 @@ FLASHVOL_EXPORT QString unescapeMountPath(const QByteArray& field);
 
 // Both steps, reading <mountInfoPath>.
 FLASHVOL_EXPORT Scan scan(const QString& sysRoot, const QString& mountInfoPath, quint16 vendorId, quint16 productId);
+
+// The scan plus mounting: unless only mounted volumes are wanted, each volume that is present but
+// not mounted is handed to the mount request, at most once per block device until that request
+// has ended, so a caller that polls does not pile up requests.
+class FLASHVOL_EXPORT Search
+{
+public:
+    // Starts mounting block device <name> ("sdb1") and returns at once; the owner reports the end
+    // through mountEnded. False when the system offers no way to mount (nothing was started).
+    using MountRequest = std::function<bool(const QString& name)>;
+
+    Search(const QString& sysRoot, const QString& mountInfoPath, MountRequest request);
+
+    // Mount points of the USB device's volumes, empty while none is mounted.
+    QStringList disks(quint16 vendorId, quint16 productId, bool mountedOnly);
+    // The request for this device has ended, mounted or not: a later scan may ask again.
+    void mountEnded(const QString& name);
+
+private:
+    QString m_sysRoot;
+    QString m_mountInfoPath;
+    MountRequest m_request;
+    QSet<QString> m_pending;
+};
 
 } // namespace FlashvolLinux

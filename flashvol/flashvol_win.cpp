@@ -97,12 +97,18 @@ QList<DWORD> usbDiskNumbers(quint16 vendorId, quint16 productId)
     return numbers;
 }
 
-} // namespace
-
-QList<QString> flashvolPlatformDisks(quint16 vendorId, quint16 productId, bool mount)
+// Windows gives a USB volume its drive letter itself: there is nothing to mount, so both
+// meanings of mountedOnly search alike.
+class WindowsBackend : public FlashvolBackend
 {
-    // Windows gives a USB volume its drive letter itself; there is nothing to mount.
-    Q_UNUSED(mount)
+public:
+    using FlashvolBackend::FlashvolBackend;
+    QList<QString> disks(quint16 vendorId, quint16 productId, bool mountedOnly) override;
+};
+
+QList<QString> WindowsBackend::disks(quint16 vendorId, quint16 productId, bool mountedOnly)
+{
+    Q_UNUSED(mountedOnly)
     const QuietErrors quiet;
     QList<QString> roots;
     const QList<DWORD> disks = usbDiskNumbers(vendorId, productId);
@@ -129,4 +135,11 @@ QList<QString> flashvolPlatformDisks(quint16 vendorId, quint16 productId, bool m
     if (roots.isEmpty())
         qCDebug(lcFlashvol).noquote() << "Flashvol::getAllDisk" << "disk of the USB device has no drive letter";
     return roots;
+}
+
+} // namespace
+
+FlashvolBackend* createFlashvolBackend(QObject* finder)
+{
+    return new WindowsBackend(finder);
 }

@@ -67,6 +67,7 @@ private slots:
     void findsMountedVolumesOfTheUsbDevice();
     void unescapesMountPaths_data();
     void unescapesMountPaths();
+    void asksOnceToMountEachUnmountedVolume();
     void fixedRootIsReportedWhileItExists();
     void reportsSimulatedLoggersVolumes();
 
@@ -151,6 +152,50 @@ void TestFlashvol::unescapesMountPaths()
     QFETCH(QByteArray, field);
     QFETCH(QString, path);
     QCOMPARE(FlashvolLinux::unescapeMountPath(field), path);
+}
+
+void TestFlashvol::asksOnceToMountEachUnmountedVolume()
+{
+    const QString table = m_tree.filePath("mountinfo-search");
+    const QByteArray system = mountLine(1, "254:0", "/", "/", "/dev/vda");
+    QVERIFY(writeText(table, system));
+    QStringList requests;
+    bool canMount = true;
+    FlashvolLinux::Search search(m_sys, table, [&](const QString& name) {
+        requests << name;
+        return canMount;
+    });
+
+    // Only mounted volumes wanted: nothing is asked for.
+    QVERIFY(search.disks(0x2E88, 0x4608, true).isEmpty());
+    QVERIFY(requests.isEmpty());
+
+    // Polling while the requests are pending asks once per volume, not once per scan.
+    for (int scan = 0; scan < 3; ++scan)
+        QVERIFY(search.disks(0x2E88, 0x4608, false).isEmpty());
+    QCOMPARE(requests, (QStringList{"sdb1", "sdd"}));
+
+    // A request that ended without a mount may be made again; the other is still pending.
+    search.mountEnded("sdd");
+    QVERIFY(search.disks(0x2E88, 0x4608, false).isEmpty());
+    QCOMPARE(requests, (QStringList{"sdb1", "sdd", "sdd"}));
+
+    // Once mounted, the volume is reported and nothing more is asked.
+    QVERIFY(writeText(table, system + mountLine(4, "8:17", "/", "/media/user/LOGGER", "/dev/sdb1")));
+    QCOMPARE(search.disks(0x2E88, 0x4608, false), QStringList{"/media/user/LOGGER"});
+    QCOMPARE(requests.size(), 3);
+
+    // Where the system cannot mount, nothing stays pending: each scan may try again.
+    QVERIFY(writeText(table, system));
+    canMount = false;
+    requests.clear();
+    FlashvolLinux::Search refused(m_sys, table, [&](const QString& name) {
+        requests << name;
+        return canMount;
+    });
+    refused.disks(0x2E88, 0x4608, false);
+    refused.disks(0x2E88, 0x4608, false);
+    QCOMPARE(requests, (QStringList{"sdb1", "sdd", "sdb1", "sdd"}));
 }
 
 void TestFlashvol::fixedRootIsReportedWhileItExists()
