@@ -54,6 +54,9 @@ bool Comport::open(const QSerialPortInfo& info, QSerialPort::BaudRate baudRate, 
     m_serialPort->setParity(parity);
     m_serialPort->setStopBits(stopBits);
     m_serialPort->setFlowControl(QSerialPort::NoFlowControl);
+    // Bytes still waiting from an earlier client (a reply that came too late for it) would lead
+    // the first reply of this one and spoil it.
+    m_serialPort->clear(QSerialPort::Input);
 
     m_lastError.clear();
     m_opened = true;

@@ -325,6 +325,8 @@ void Loglink::nextCommand(Command* command, Pump::PoolMode mode)
 
     // The gap that ends a received chunk stays until the next command sets it again.
     m_plugport->setSampleInterval(id == kIdMarkData ? kGapMarkDataMs : kGapDefaultMs);
+    // No reply answers a marker.
+    m_idInFlight = -1;
 
     switch (id) {
     case kIdWriteParamDone:
@@ -354,6 +356,7 @@ void Loglink::nextCommand(Command* command, Pump::PoolMode mode)
         return;
     }
     default:
+        m_idInFlight = id;
         Instrum::nextCommand(command, mode);
         return;
     }

@@ -82,6 +82,10 @@ Loglink::FrameCheck Loglink::checkFrame(const QByteArray& chunk)
 
 // Every chunk the transport delivers is one whole frame: no resynchronisation, no joining of
 // split frames. The checksum is not verified; the logger's replies are taken as they come.
+//
+// A reply that comes after its request timed out is still decoded (its data is real), but it
+// answers only a request of its own id: taken as the answer to whatever is in flight now, it
+// would close that request with nothing decoded and report the loss as a success.
 void Loglink::decodeFrame(const QByteArray& frame)
 {
     qCDebug(lcLoglink).noquote() << "Loglink::decodeFrame" << frame.toHex();
@@ -95,7 +99,12 @@ void Loglink::decodeFrame(const QByteArray& frame)
     case FrameCheck::Decodable:
         break;
     }
-    const Route* route = findRoute(quint8(frame[kIdOffset]));
+    const quint8 id = quint8(frame[kIdOffset]);
+    const Route* route = findRoute(id);
     (this->*route->decode)(frame);
+    if (int(id) != m_idInFlight) {
+        qCDebug(lcLoglink).noquote() << "Loglink::decodeFrame" << "reply to another request, the one in flight waits";
+        return;
+    }
     response(Pump::ResponseSuccess);
 }

@@ -66,7 +66,7 @@ public:
         NotAFrame,  // no 5A A5 header: dropped, nothing reported
         BadLength,  // length differs from its length byte + 5: reported as a failure
         UnknownId,  // well-formed, but no decoder for its id: dropped, nothing reported
-        Decodable,  // decoded, then reported as a success
+        Decodable,  // decoded; a success when its id is that of the request in flight
     };
     static FrameCheck checkFrame(const QByteArray& chunk);
 
@@ -136,4 +136,7 @@ private:
     Flashvol* m_flashvol = nullptr;
     // Verdict of the latest parameter read; a download is good only when its own read was.
     bool m_lastReadOk = true;
+    // Id of the request last written, -1 while a marker is handled: only a reply with this id
+    // answers it.
+    int m_idInFlight = -1;
 };

@@ -19,6 +19,7 @@ private slots:
     void silenceDuringWriteExits1();
     void unansweredDownloadRequestIsNoImportFailure();
     void loggerPulledOutDuringReadExits1();
+    void lateRepliesNeverPassAsSuccess();
 };
 
 namespace {
@@ -149,6 +150,30 @@ void TestCliFaults::loggerPulledOutDuringReadExits1()
     QVERIFY2(run.finished && run.exitCode == 1, run.describe());
     QVERIFY2(run.elapsedMs < 20000, run.describe());
     QVERIFY(run.out.isEmpty());
+}
+
+void TestCliFaults::lateRepliesNeverPassAsSuccess()
+{
+    SimulatorConfig config;
+    config.faults = {rule(-1, 0, FaultRule::Delayed, 1100)};
+    config.serialNumber = QStringLiteral("LATE0001");
+    config.recording = 0;
+    auto logger = makeLogger(config);
+    QVERIFY(logger);
+
+    // The second run also meets whatever the first left on the line.
+    for (int run = 0; run < 2; ++run) {
+        const CliRun result = runCli({"--port", logger->portPath(), "read"});
+        QVERIFY2(result.finished && (result.exitCode == 0 || result.exitCode == 1), result.describe());
+        if (result.exitCode == 1) {
+            QVERIFY(result.out.isEmpty());
+            continue;
+        }
+        const QJsonObject device = result.json().value("device").toObject();
+        QCOMPARE(device.value("serialNumber").toString(), QStringLiteral("LATE0001"));
+        QCOMPARE(device.value("description").toString(), QStringLiteral("Simulated logger"));
+        QVERIFY(device.value("configTime").isString());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliFaults)

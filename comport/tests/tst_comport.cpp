@@ -75,6 +75,7 @@ private slots:
     void writeOnClosedDeviceFails();
     void secondOpenFailsAndKeepsTheFirstPort();
     void closeEmitsOnceAndDropsTheUnfinishedBurst();
+    void bytesWaitingBeforeOpenAreDropped();
     void destroyingAnOpenDeviceEmitsClosedOnce();
     void failedOpenKeepsTheReason_data();
     void failedOpenKeepsTheReason();
@@ -282,6 +283,21 @@ void ComportTest::closeEmitsOnceAndDropsTheUnfinishedBurst()
     QVERIFY(openOn(*m_port, *m_pty));
     QVERIFY(m_pty->send("fresh"));
     QTRY_COMPARE_WITH_TIMEOUT(dataSpy.count(), 1, 10000);
+    QCOMPARE(burst(dataSpy, 0), QByteArray("fresh"));
+}
+
+void ComportTest::bytesWaitingBeforeOpenAreDropped()
+{
+    // Left on the line by an earlier client: a reply that came after it gave up.
+    QVERIFY(m_pty->send("stale"));
+    QTest::qWait(50);
+    m_port->setSampleInterval(30);
+    QSignalSpy dataSpy(m_port.get(), &SerialDevice::readyRead);
+    QVERIFY(openOn(*m_port, *m_pty));
+    QVERIFY(m_pty->send("fresh"));
+    QTRY_VERIFY_WITH_TIMEOUT(dataSpy.count() >= 1, 10000);
+    QTest::qWait(100);
+    QCOMPARE(dataSpy.count(), 1);
     QCOMPARE(burst(dataSpy, 0), QByteArray("fresh"));
 }
 

@@ -57,6 +57,8 @@ private slots:
     void damagedReplyIsRetried_data();
     void damagedReplyIsRetried();
     void silentLoggerFailsTheSequence();
+    void lateReplyAnswersOnlyItsOwnRequest_data();
+    void lateReplyAnswersOnlyItsOwnRequest();
 };
 
 void TestSequences::readParamSendsSixRequestsThenSignals()
@@ -305,6 +307,53 @@ void TestSequences::silentLoggerFailsTheSequence()
     // Three attempts, then the rest of the read is skipped; the write fails on its second step.
     QCOMPARE(rig.logger.requestIds(), Ids({0x01, 0x02, 0x02, 0x02, 0x01, 0x02, 0x02, 0x02}));
     QCOMPARE(rig.link.getDeviceParam().serialNumber, QStringLiteral("kept"));
+}
+
+void TestSequences::lateReplyAnswersOnlyItsOwnRequest_data()
+{
+    // Milliseconds each request waits for its reply, by its place among the requests (-1: none);
+    // requests past the list wait `rest`.
+    QTest::addColumn<QList<int>>("delays");
+    QTest::addColumn<int>("rest");
+    // The settings reply comes after the retry was answered, while the alarm request waits.
+    QTest::newRow("late reply while another request waits") << QList<int>({1500, 0, -1}) << 0;
+    QTest::newRow("every reply later than the time-out") << QList<int>() << 1100;
+}
+
+// A reply to an earlier request must not close the one in flight: that would drop the data of
+// the one in flight and still report the read as a success.
+void TestSequences::lateReplyAnswersOnlyItsOwnRequest()
+{
+    QFETCH(QList<int>, delays);
+    QFETCH(int, rest);
+    Rig rig;
+    QVERIFY(rig.open());
+    rig.logger.responder = [&](const QByteArray& request, int index) {
+        const int delay = index < delays.size() ? delays.at(index) : rest;
+        const QByteArray reply = FakeLogger::frame(rig.logger.replies.value(FakeLogger::idOf(request)));
+        if (delay == 0)
+            return reply;
+        if (delay > 0)
+            QTimer::singleShot(delay, &rig.logger, [&rig, reply] { rig.logger.write(reply); });
+        return QByteArray();
+    };
+    DeviceParam& p = rig.link.getDeviceParam();
+    p.model = 9;
+    p.htAlarmMode = 9;
+    p.serialNumber = QStringLiteral("none");
+    p.description = QStringLiteral("none");
+    p.language = 7;
+    Completion done(rig.link, &Loglink::ReadParamCompleted);
+    rig.link.readParam();
+    QVERIFY(done.wait(60000));
+    if (!done.ok)
+        return; // a failed read is an honest outcome; a success must carry every reply
+    QCOMPARE(int(p.model), 0);
+    QCOMPARE(int(p.htAlarmMode), 0);
+    QCOMPARE(p.serialNumber, QStringLiteral("SN01"));
+    QCOMPARE(p.description, QString());
+    QCOMPARE(p.configTime, QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::LocalTime));
+    QCOMPARE(int(p.language), 1);
 }
 
 QTEST_MAIN(TestSequences)
