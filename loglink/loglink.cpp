@@ -51,7 +51,7 @@ bool Loglink::openDevice(const QString& path, QSerialPort::BaudRate baudRate, QS
 {
     if (m_active)
         return false;
-    if (!m_plugport->Comport::open(path, baudRate, dataBits, parity, stopBits))
+    if (!m_plugport->open(path, baudRate, dataBits, parity, stopBits))
         return false;
     return Instrum::open();
 }

@@ -32,7 +32,8 @@ public:
     virtual bool open(const QSerialPortInfo& port, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
                       QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
     // Opens a serial device by path (any tty, a pseudo-terminal included) without looking for
-    // the logger's USB identity. For the command-line tool and tests.
+    // the logger's USB identity. For the command-line tool and tests. When the path is a
+    // logger's port, pulling that logger out still closes the connection.
     bool openDevice(const QString& path, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
                     QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
     // The reason the last open failed (a permission error, say), empty if it did not.

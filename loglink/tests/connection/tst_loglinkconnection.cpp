@@ -57,6 +57,7 @@ private slots:
     void arrivalWhileClosedTellsWhetherAPortExists();
     void removalAfterTheLastLoggerReportsNoPort();
     void nothingIsForwardedWhileOpen();
+    void pullingOutTheOpenLoggerClosesThenReportsRemoval_data();
     void pullingOutTheOpenLoggerClosesThenReportsRemoval();
     void openTwiceLeavesTheFirstConnection();
     void openRefusesAPortThatIsNotALogger();
@@ -129,12 +130,23 @@ void TestLoglinkConnection::nothingIsForwardedWhileOpen()
     QVERIFY(link.actived());
 }
 
+void TestLoglinkConnection::pullingOutTheOpenLoggerClosesThenReportsRemoval_data()
+{
+    QTest::addColumn<bool>("byPath");
+    QTest::newRow("opened from the port list") << false;
+    QTest::newRow("opened by path") << true;
+}
+
 void TestLoglinkConnection::pullingOutTheOpenLoggerClosesThenReportsRemoval()
 {
+    QFETCH(bool, byPath);
     Loglink link;
     VirtualDeviceSource* source = VirtualDeviceSource::instance();
     source->plug(logger("A1", m_first->slavePath()));
-    QVERIFY(link.open(portAt(link, m_first->slavePath()), kBaud, kData, kParity, kStop));
+    if (byPath)
+        QVERIFY(link.openDevice(m_first->slavePath(), kBaud, kData, kParity, kStop));
+    else
+        QVERIFY(link.open(portAt(link, m_first->slavePath()), kBaud, kData, kParity, kStop));
 
     QStringList events;
     connect(&link, &Loglink::closed, &link, [&]() { events << QStringLiteral("closed"); });
