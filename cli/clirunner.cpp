@@ -238,14 +238,12 @@ void CliRunner::onReadStoreDataCompleted()
         return;
     }
     if (!ok) {
-        // The marker fails either because a request before it got no answer (then the import
-        // is skipped) or because the import itself failed. The mark request is the last one
-        // before the import, and its reply adds the one mark: with the mark in place, every
-        // request was answered and only the import can have failed.
-        if (m_link->getDataStore().marks.isEmpty())
-            finish(ExitLogger, QStringLiteral("the logger did not answer the download requests"));
-        else
+        // The handler's own verdict, not a guess from the marks: a logger may answer the mark
+        // request with a frame too short to hold a mark.
+        if (m_link->lastDownloadOutcome() == Loglink::DownloadOutcome::ImportFailed)
             finish(ExitImport, QStringLiteral("the sample import failed: %1").arg(importFailureReason()));
+        else
+            finish(ExitLogger, QStringLiteral("the logger did not answer the download requests"));
         return;
     }
     if (!printDownload()) {

@@ -279,6 +279,7 @@ void Loglink::readAllData()
 {
     m_dataStore.clear();
     m_deviceParam.downloadUnit = 0xFF;
+    m_lastDownload = DownloadOutcome::None;
     readParam();
     cmdReadStoreInfo();
     cmdReadAlarmInfo();
@@ -304,6 +305,11 @@ void Loglink::cmdStopRecording()
         m_deviceParam.startMode = 0;
     cmdWriteDeviceParam(m_deviceParam);
     cmdWriteParamCompleted();
+}
+
+Loglink::DownloadOutcome Loglink::lastDownloadOutcome() const
+{
+    return m_lastDownload;
 }
 
 bool Loglink::isMarker(const Command& command) const
@@ -346,11 +352,15 @@ void Loglink::nextCommand(Command* command, Pump::PoolMode mode)
         if (!downloadOk) {
             qCDebug(lcLoglink) << "Loglink::nextCommand" << "download failed, import skipped";
             m_dataStore.clear();
+            m_lastDownload = DownloadOutcome::RequestsFailed;
             response(Pump::ResponseFailure);
         } else if (m_dataParam.recordCount == 0) {
+            m_lastDownload = DownloadOutcome::Ok;
             response(Pump::ResponseSuccess);
         } else {
-            response(readStoreDataFromCSV() ? Pump::ResponseSuccess : Pump::ResponseFailure);
+            const bool imported = readStoreDataFromCSV();
+            m_lastDownload = imported ? DownloadOutcome::Ok : DownloadOutcome::ImportFailed;
+            response(imported ? Pump::ResponseSuccess : Pump::ResponseFailure);
         }
         emit ReadStoreDataCompleted();
         return;

@@ -112,6 +112,15 @@ public:
     // Sample import from the logger's storage volume
     bool readStoreDataFromCSV();
 
+    // How the latest download (readAllData) ended; set before ReadStoreDataCompleted.
+    enum class DownloadOutcome {
+        None,           // no download has ended since the last one began
+        RequestsFailed, // a request of the download failed: nothing was imported
+        ImportFailed,   // every request was answered, but the samples could not be imported
+        Ok,
+    };
+    DownloadOutcome lastDownloadOutcome() const;
+
 signals:
     void ReadParamCompleted();
     void WriteParamCompleted();
@@ -137,6 +146,7 @@ private:
     Flashvol* m_flashvol = nullptr;
     // Verdict of the latest parameter read; a download is good only when its own read was.
     bool m_lastReadOk = true;
+    DownloadOutcome m_lastDownload = DownloadOutcome::None;
     // Id of the request last written, -1 while a marker is handled: only a reply with this id
     // answers it.
     int m_idInFlight = -1;

@@ -18,6 +18,7 @@ const KindName kKinds[] = {
     {FaultRule::Split, "split", 120},
     {FaultRule::Delayed, "delay", -1},
     {FaultRule::BadChecksum, "checksum", 0},
+    {FaultRule::Short, "short", 0},
 };
 
 } // namespace
@@ -103,5 +104,6 @@ QString FaultScript::syntax()
         "           split[:ms]    the reply comes in two bursts ms apart (default 120)\n"
         "           delay:ms      the reply comes ms late\n"
         "           checksum      the reply carries a wrong checksum\n"
+        "           short         the reply is a sound frame holding only its id\n"
         "  The first matching rule applies. Example: --fault 0x01@1=garbage --fault b2=delay:300");
 }

@@ -15,7 +15,8 @@ struct LOGSIM_EXPORT FaultRule
         Truncated, // the reply loses its last `value` bytes (3 by default): its length is wrong
         Split,     // the reply goes out in two bursts `value` ms apart (120 by default)
         Delayed,   // the reply goes out after `value` ms
-        BadChecksum // the checksum bytes are wrong
+        BadChecksum, // the checksum bytes are wrong
+        Short      // a sound frame that holds only the reply's id, too short for its fields
     };
 
     int id = -1;      // request id, -1 for any
@@ -25,7 +26,7 @@ struct LOGSIM_EXPORT FaultRule
 
     // "<id>[@<attempt>]=<kind>[:<value>]", for example "0x01@1=garbage", "b2=delay:300",
     // "*@2=split:150". Ids are hexadecimal with or without 0x, or * for any. Kinds: none,
-    // garbage, truncate[:bytes], split[:ms], delay:ms, checksum.
+    // garbage, truncate[:bytes], split[:ms], delay:ms, checksum, short.
     static bool parse(const QString& text, FaultRule* rule, QString* error);
     QString toString() const;
 };

@@ -344,6 +344,9 @@ void SimulatedLogger::sendReply(const QByteArray& reply, quint8 id, int attempt)
         bytes[bytes.size() - 1] = char(bytes.at(bytes.size() - 1) ^ 0x5A);
         bytes[bytes.size() - 2] = char(bytes.at(bytes.size() - 2) ^ 0xA5);
         break;
+    case FaultRule::Short:
+        bytes = SimWire::frame(QByteArray(1, char(id)));
+        break;
     case FaultRule::Split: {
         const int half = bytes.size() / 2;
         sendNow(bytes.left(half));

@@ -2,6 +2,7 @@
 
 #include <simulatedlogger.h>
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,6 +19,8 @@ private slots:
     void silenceDuringWriteExits1_data();
     void silenceDuringWriteExits1();
     void unansweredDownloadRequestIsNoImportFailure();
+    void shortMarkReplyLeavesTheImportVerdict_data();
+    void shortMarkReplyLeavesTheImportVerdict();
     void loggerPulledOutDuringReadExits1();
     void lateRepliesNeverPassAsSuccess();
 };
@@ -135,6 +138,36 @@ void TestCliFaults::unansweredDownloadRequestIsNoImportFailure()
     QVERIFY2(run.finished && run.exitCode == 1, run.describe());
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains("did not answer"), run.err);
+}
+
+void TestCliFaults::shortMarkReplyLeavesTheImportVerdict_data()
+{
+    QTest::addColumn<bool>("sampleFile");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("import fails") << false << 4;
+    QTest::newRow("import works") << true << 0;
+}
+
+// The mark request may be answered with a frame too short to hold a mark: no mark, yet every
+// request was answered, so only the import decides the outcome.
+void TestCliFaults::shortMarkReplyLeavesTheImportVerdict()
+{
+    QFETCH(bool, sampleFile);
+    QFETCH(int, exitCode);
+    auto logger = loggerWithFaults({rule(0xB3, 0, FaultRule::Short)}, 5);
+    QVERIFY(logger);
+    QTemporaryDir empty; // present at once, but holds no sample file
+    const QString volume = sampleFile ? logger->volumePath() : empty.path();
+
+    const CliRun run = runCli({"--port", logger->portPath(), "--volume", volume, "download"});
+    QVERIFY2(run.finished && run.exitCode == exitCode, run.describe());
+    if (sampleFile) {
+        QVERIFY(run.json().value("marks").toArray().isEmpty());
+        QCOMPARE(run.json().value("records").toArray().size(), 5);
+    } else {
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.contains("sample import failed"), run.err);
+    }
 }
 
 void TestCliFaults::loggerPulledOutDuringReadExits1()

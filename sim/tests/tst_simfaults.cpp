@@ -85,6 +85,7 @@ void SimFaults::faultSyntax_data()
     QTest::newRow("truncate default") << "a1=truncate" << true << "0xa1=truncate:3";
     QTest::newRow("no reply, spaces") << " 03 = none " << true << "0x03=none";
     QTest::newRow("checksum") << "0xb5=checksum" << true << "0xb5=checksum";
+    QTest::newRow("short") << "B3=SHORT" << true << "0xb3=short";
     QTest::newRow("delay needs a value") << "01=delay" << false << "";
     QTest::newRow("unknown kind") << "01=explode" << false << "";
     QTest::newRow("attempt 0") << "01@0=none" << false << "";
@@ -128,6 +129,7 @@ void SimFaults::replyFaults_data()
     QTest::newRow("wrong checksum") << "a1=checksum" << badSum << 1 << 0;
     QTest::newRow("delayed") << "a1=delay:300" << kSerialReply << 1 << 250;
     QTest::newRow("split") << "a1=split:400" << kSerialReply << 2 << 200;
+    QTest::newRow("short") << "a1=short" << QByteArray::fromHex("5aa501a1a101") << 1 << 0;
 }
 
 void SimFaults::replyFaults()

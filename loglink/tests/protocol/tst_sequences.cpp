@@ -208,6 +208,7 @@ void TestSequences::downloadImportsTheVolumeFile()
     rig.link.readAllData();
     QVERIFY(done.wait());
     QVERIFY(done.ok);
+    QCOMPARE(rig.link.lastDownloadOutcome(), Loglink::DownloadOutcome::Ok);
     const DataStore& store = rig.link.getDataStore();
     QCOMPARE(store.temperatures, QList<double>({23.5, 23.7}));
     QCOMPARE(store.humidities.size(), 2);
@@ -226,6 +227,7 @@ void TestSequences::failedImportIsReported()
     rig.link.readAllData();
     QVERIFY(done.wait(30000));
     QVERIFY(!done.ok);
+    QCOMPARE(rig.link.lastDownloadOutcome(), Loglink::DownloadOutcome::ImportFailed);
     QVERIFY(rig.link.getDataStore().temperatures.isEmpty());
 }
 
@@ -254,6 +256,7 @@ void TestSequences::failedDownloadSkipsTheImport()
     rig.link.readAllData();
     QVERIFY(done.wait());
     QVERIFY(!done.ok);
+    QCOMPARE(rig.link.lastDownloadOutcome(), Loglink::DownloadOutcome::RequestsFailed);
     QCOMPARE(rig.logger.requestIds(), ids);
     // Neither the file's rows nor the mark of a half-done download are offered as a result.
     QVERIFY(rig.link.getDataStore().temperatures.isEmpty());
