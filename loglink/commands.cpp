@@ -6,6 +6,7 @@
 
 #include <plugport.h>
 
+#include <QPointer>
 #include <QTextCodec>
 
 #include <cmath>
@@ -358,7 +359,12 @@ void Loglink::nextCommand(Command* command, Pump::PoolMode mode)
             m_lastDownload = DownloadOutcome::Ok;
             response(Pump::ResponseSuccess);
         } else {
+            // The import handles events while it waits for the volume, and a slot may destroy
+            // the handler then: nothing of it may be touched afterwards.
+            const QPointer<Loglink> alive(this);
             const bool imported = readStoreDataFromCSV();
+            if (!alive)
+                return;
             m_lastDownload = imported ? DownloadOutcome::Ok : DownloadOutcome::ImportFailed;
             response(imported ? Pump::ResponseSuccess : Pump::ResponseFailure);
         }

@@ -1,5 +1,7 @@
 #include "rig.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -59,6 +61,7 @@ private slots:
     void silentLoggerFailsTheSequence();
     void lateReplyAnswersOnlyItsOwnRequest_data();
     void lateReplyAnswersOnlyItsOwnRequest();
+    void handlerDeletedWhileTheImportWaits();
 };
 
 void TestSequences::readParamSendsSixRequestsThenSignals()
@@ -357,6 +360,31 @@ void TestSequences::lateReplyAnswersOnlyItsOwnRequest()
     QCOMPARE(p.description, QString());
     QCOMPARE(p.configTime, QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::LocalTime));
     QCOMPARE(int(p.language), 1);
+}
+
+// The import waits for the volume while handling events; a slot may destroy the handler then.
+// Nothing may touch it afterwards (the sanitizer builds catch a use after free).
+void TestSequences::handlerDeletedWhileTheImportWaits()
+{
+    QTemporaryDir parent;
+    Rig rig; // its logger plays the far end; its own handler stays closed
+    rig.announceRecords(2);
+    QVERIFY(rig.logger.start());
+    QPointer<Loglink> link = new Loglink;
+    QVERIFY(link->openDevice(rig.logger.slavePath(), QSerialPort::Baud115200, QSerialPort::Data8,
+                             QSerialPort::NoParity, QSerialPort::OneStop));
+    link->setVolumeRoot(parent.filePath(QStringLiteral("NEVER")));
+    int completed = 0;
+    connect(link, &Loglink::ReadStoreDataCompleted, this, [&completed] { ++completed; });
+    connect(&rig.logger, &FakeLogger::requestReceived, this, [&link](const QByteArray& request) {
+        if (FakeLogger::idOf(request) == 0xB3)
+            QTimer::singleShot(1500, link, [&link] { delete link.data(); });
+    });
+    link->readAllData();
+    QTRY_VERIFY_WITH_TIMEOUT(link.isNull(), 30000);
+    QTest::qWait(1500); // the import's wait unwinds; the queue's timers would fire now
+    QCOMPARE(completed, 0);
+    QCOMPARE(rig.logger.requestIds().last(), quint8(0xB3));
 }
 
 QTEST_MAIN(TestSequences)
