@@ -55,7 +55,7 @@ double celsiusFromFahrenheit(double value)
 // file on every call when TZ is unset. Within a stretch of wall-clock time that has one UTC
 // offset and no transition nearby, two local date-times differ only by their local
 // milliseconds, which Qt keeps in the upper 56 bits of its compact form (the low byte holds
-// spec, validity and daylight flags). So one date-time per day (or per hour on a transition
+// zone kind, validity and daylight flags). So one date-time per day (or per hour on a transition
 // day) is made the ordinary way and the others are derived from it. Every stretch is checked
 // against date-times made the ordinary way before it is used; where the check fails (a
 // transition near, or a Qt build laid out otherwise), rows take the general conversion.

@@ -1,8 +1,8 @@
 #pragma once
 
 // The fast sample reader against the general conversions, for the tests and the fuzz target: both
-// read the same bytes and must give the same times (instant, spec, validity, wall-clock fields)
-// and the same numbers to the bit.
+// read the same bytes and must give the same times (instant, timeSpec(), validity, wall-clock
+// fields) and the same numbers to the bit.
 #include "samplecsv.h"
 
 #include <QBuffer>
@@ -41,7 +41,7 @@ inline bool sameSampleNumber(double a, double b)
 
 inline QString describeSampleTime(const QDateTime& t)
 {
-    return QStringLiteral("%1 valid=%2 spec=%3 msecs=%4 offset=%5")
+    return QStringLiteral("%1 valid=%2 timeSpec=%3 msecs=%4 offset=%5")
         .arg(t.toString(Qt::ISODateWithMs))
         .arg(t.isValid())
         .arg(int(t.timeSpec()))

@@ -1,5 +1,5 @@
 // The fast sample reader must give exactly what the general conversions give: same times (instant,
-// spec, validity, wall-clock fields), same numbers to the bit.
+// timeSpec(), validity, wall-clock fields), same numbers to the bit.
 #include "samplereadings.h"
 
 #include <QTest>
