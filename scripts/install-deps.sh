@@ -9,6 +9,16 @@ packages=(
   # Qt 5 and the platform libraries
   qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev
   libudev-dev
+  # the desktop program: SQL (history files), SVG (images drawn as SVG), translations tools,
+  # the chart, the spreadsheet writer, the toolkit's own Chinese texts and a font that shows Chinese
+  libqt5sql5-sqlite libqt5svg5-dev qttools5-dev-tools qttools5-dev qttranslations5-l10n
+  libqcustomplot-dev libxlsxwriter-dev fonts-wqy-microhei
+  # looking at what we build: a real X server, PDF and spreadsheet readers
+  xvfb xauth poppler-utils python3-openpyxl
+  # hot-plug tests through libudev without hardware
+  umockdev libumockdev-dev gir1.2-umockdev-1.0
+  # packaging and its checks
+  dpkg-dev fakeroot file help2man desktop-file-utils appstream lintian
   # fuzzing and sanitizers (libFuzzer comes with clang's runtime; llvm brings the symbolizer that
   # sanitizer reports and leak suppressions need)
   clang libclang-rt-dev llvm
