@@ -1,0 +1,60 @@
+#pragma once
+
+#include "setform_global.h"
+
+#include <records.h>
+
+#include <QDialog>
+
+#include <memory>
+
+class Loglink;
+class QCloseEvent;
+class QTimerEvent;
+
+namespace Ui {
+class Setform;
+}
+
+// The modal dialog in which the user reads, edits, checks and writes a logger's settings. It
+// works on its own copy of the logger's DeviceParam and talks to the logger only through
+// Loglink; the window that opens it forwards ReadParamCompleted and WriteParamCompleted by
+// enabling it (and calling displayParameters after a read).
+class SETFORM_EXPORT Setform : public QDialog
+{
+    Q_OBJECT
+public:
+    Setform(Loglink* loglink, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~Setform() override;
+
+    // Copies the settings from the Loglink and shows them.
+    void displayParameters();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    // Turns word wrap on for every plain QLabel below parent.
+    void setWordWrap(QObject* parent);
+
+private slots:
+    void on_btnRead_clicked();
+    void on_btnWrite_clicked();
+    void on_cbbStartMode_currentIndexChanged(int index);
+    void on_spIntvS_editingFinished();
+    void on_cbbUnit_currentIndexChanged(int index);
+    void on_spLTTime_editingFinished();
+    void on_spHTTime_editingFinished();
+    void on_spLHTime_editingFinished();
+    void on_spHHTime_editingFinished();
+
+private:
+    bool doWriteParameters();
+    static void secondToTime(unsigned int s, unsigned char* hours, unsigned char* minutes, unsigned char* seconds);
+    static unsigned int timeToSecond(unsigned char hours, unsigned char minutes, unsigned char seconds);
+
+    std::unique_ptr<Ui::Setform> ui;
+    Loglink* m_loglink = nullptr;
+    DeviceParam m_param;
+    bool parametersShown = false;
+    int m_clockTimer = 0;
+};

@@ -1,0 +1,3 @@
+#include "setform_log.h"
+
+Q_LOGGING_CATEGORY(lcSetform, "logdesk.setform")
