@@ -1,0 +1,3 @@
+#include "dataset_log.h"
+
+Q_LOGGING_CATEGORY(lcDataset, "logdesk.dataset")

@@ -1,0 +1,155 @@
+#include "download.h"
+
+#include "logdesk_version.h"
+#include "recordfields_p.h"
+
+#include <cstring>
+
+namespace {
+
+// Doubles compare bit for bit, so a round trip that changed a value in its last digit, or lost a
+// NaN, is noticed.
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b);
+}
+
+bool sameTime(const QDateTime& a, const QDateTime& b)
+{
+    if (a.isValid() != b.isValid())
+        return false;
+    return !a.isValid() || a.toMSecsSinceEpoch() == b.toMSecsSinceEpoch();
+}
+
+bool sameColumn(const QVector<double>& a, const QVector<double>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (!sameBits(a.at(i), b.at(i)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool DownloadMark::operator==(const DownloadMark& other) const
+{
+    return time == other.time && sameBits(temperature, other.temperature)
+        && sameBits(humidity, other.humidity);
+}
+
+bool sameDeviceParam(const DeviceParam& a, const DeviceParam& b)
+{
+#define SAME_EXACT(f) if (a.f != b.f) return false;
+#define SAME_REAL(f) if (!sameBits(a.f, b.f)) return false;
+#define SAME_TIME(f) if (!sameTime(a.f, b.f)) return false;
+    DATASET_DEVICE_INT_FIELDS(SAME_EXACT)
+    DATASET_DEVICE_REAL_FIELDS(SAME_REAL)
+    DATASET_DEVICE_TIME_FIELDS(SAME_TIME)
+    DATASET_DEVICE_TEXT_FIELDS(SAME_EXACT)
+    return true;
+}
+
+bool sameDataParam(const DataParam& a, const DataParam& b)
+{
+    DATASET_DATA_INT_FIELDS(SAME_EXACT)
+    DATASET_DATA_REAL_FIELDS(SAME_REAL)
+    DATASET_DATA_TIME_FIELDS(SAME_TIME)
+    return true;
+#undef SAME_EXACT
+#undef SAME_REAL
+#undef SAME_TIME
+}
+
+Download Download::fromRecords(const DeviceParam& device, const DataParam& data, const DataStore& store,
+                               int unreadableRows)
+{
+    Download d;
+    d.device = device;
+    d.data = data;
+    const int n = int(qMin(store.times.size(), qMin(store.temperatures.size(), store.humidities.size())));
+    d.times.resize(n);
+    d.temperatures.resize(n);
+    d.humidities.resize(n);
+    for (int i = 0; i < n; ++i) {
+        d.times[i] = toUtcSeconds(store.times.at(i));
+        d.temperatures[i] = store.temperatures.at(i);
+        d.humidities[i] = store.humidities.at(i);
+    }
+    d.marks.reserve(int(store.marks.size()));
+    for (const MarkRecord* mark : store.marks) {
+        if (!mark)
+            continue;
+        DownloadMark m;
+        m.time = toUtcSeconds(mark->time);
+        m.temperature = mark->temperature;
+        m.humidity = mark->humidity;
+        d.marks.append(m);
+    }
+    d.downloadUnit = device.downloadUnit == 0xFF ? device.unit : device.downloadUnit;
+    const QDateTime now = QDateTime::currentDateTime();
+    d.downloadedAt = now.toSecsSinceEpoch();
+    d.utcOffsetSeconds = now.offsetFromUtc();
+    d.programVersion = QStringLiteral(LOGDESK_VERSION);
+    d.announcedCount = data.recordCount;
+    d.unreadableRows = qMax(0, unreadableRows);
+    return d;
+}
+
+int Download::sampleInterval() const
+{
+    if (data.interval > 0)
+        return data.interval;
+    return qMax(0, device.interval);
+}
+
+qint64 Download::firstTime() const
+{
+    for (qint64 t : times) {
+        if (t != kInvalidTime)
+            return t;
+    }
+    return kInvalidTime;
+}
+
+qint64 Download::lastTime() const
+{
+    for (int i = int(times.size()) - 1; i >= 0; --i) {
+        if (times.at(i) != kInvalidTime)
+            return times.at(i);
+    }
+    return kInvalidTime;
+}
+
+qint64 Download::toUtcSeconds(const QDateTime& time)
+{
+    if (!time.isValid())
+        return kInvalidTime;
+    return time.toSecsSinceEpoch();
+}
+
+QDateTime Download::toLocalDateTime(qint64 utcSeconds)
+{
+    if (utcSeconds == kInvalidTime)
+        return QDateTime();
+    return QDateTime::fromSecsSinceEpoch(utcSeconds, Qt::LocalTime);
+}
+
+QDateTime Download::toUtcDateTime(qint64 utcSeconds)
+{
+    if (utcSeconds == kInvalidTime)
+        return QDateTime();
+    return QDateTime::fromSecsSinceEpoch(utcSeconds, Qt::UTC);
+}
+
+bool Download::operator==(const Download& other) const
+{
+    return sameDeviceParam(device, other.device) && sameDataParam(data, other.data)
+        && times == other.times && sameColumn(temperatures, other.temperatures)
+        && sameColumn(humidities, other.humidities) && marks == other.marks
+        && downloadUnit == other.downloadUnit && utcOffsetSeconds == other.utcOffsetSeconds
+        && downloadedAt == other.downloadedAt && programVersion == other.programVersion
+        && announcedCount == other.announcedCount && unreadableRows == other.unreadableRows;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "dataset_global.h"
+
+#include "download.h"
+#include "summary.h"
+
+#include <QList>
+#include <QStringList>
+#include <QString>
+
+// What went wrong with a history file or folder. Each result also carries a sentence (errorText,
+// English, for logs and the command line); views show their own translated words by kind.
+enum class HistoryError : quint8 {
+    None = 0,
+    NoSamples,       // save: a download without samples is never stored
+    FolderUnusable,  // save: the folder is missing and cannot be made, or is not a folder
+    WriteFailed,     // save: the file could not be written (disk full, no permission); nothing was left behind
+    NotFound,        // open/remove: no such file
+    NotAFile,        // open/remove: a folder, device or link, never touched
+    NotHistoryFile,  // open: not a history file (not SQLite, or SQLite of another program)
+    Damaged,         // open: a history file that cannot be read completely
+    NewerVersion,    // open: a history file of a newer program
+    RemoveFailed,    // remove: the file could not be deleted
+};
+
+struct DATASET_EXPORT HistorySaveResult
+{
+    bool ok = false;
+    HistoryError error = HistoryError::None;
+    QString errorText;
+    QString filePath;          // the new file (absolute)
+    bool replacedOlder = false;
+    QStringList replacedPaths; // older downloads of the same recording that the new one replaced
+};
+
+struct DATASET_EXPORT HistoryOpenResult
+{
+    bool ok = false;
+    HistoryError error = HistoryError::None;
+    QString errorText;
+    Download download;
+};
+
+// One history file as the history list shows it, read without loading its samples.
+struct DATASET_EXPORT HistoryEntry
+{
+    QString filePath;          // absolute
+    QString fileName;
+    bool readable = false;     // false: the fields below are empty and error says why
+    HistoryError error = HistoryError::None;
+    QString errorText;
+
+    int model = 0;
+    int deviceId = 0;
+    QString serialNumber;
+    QString description;
+    qint64 firstTime = Download::kInvalidTime; // UTC seconds
+    qint64 lastTime = Download::kInvalidTime;
+    qint64 downloadedAt = Download::kInvalidTime;
+    int count = 0;
+    int intervalSeconds = 0;
+    quint8 downloadUnit = 0;
+    Verdict verdict = Verdict::Ok;
+    int formatVersion = 0;
+};
+
+struct DATASET_EXPORT HistoryRemoveResult
+{
+    bool ok = false;
+    HistoryError error = HistoryError::None;
+    QString errorText;
+};
+
+// The history of downloads: one SQLite file of suffix "d" per download in a folder the caller chooses.
+// Every call opens and closes its own database connection; nothing is kept between calls.
+class DATASET_EXPORT HistoryStore
+{
+public:
+    static constexpr int kFormatVersion = 1;
+    static QString suffix() { return QStringLiteral("d"); }
+
+    // Writes the download into a new file of the folder (made if missing): one transaction into a
+    // temporary file of the same folder, renamed into place when complete. An older download of the
+    // same recording (same serial number and first sample time, no more samples than this one) is
+    // removed afterwards and reported.
+    static HistorySaveResult save(const Download& download, const QString& folder);
+
+    // Reads a whole history file. A file that is not one, is damaged or comes from a newer program
+    // gives an error and an empty download, never a crash.
+    static HistoryOpenResult open(const QString& path);
+
+    // Every file of suffix "d" (any case) directly in the folder, sorted by first sample time (then by
+    // name); unreadable files are listed too, with their error, after the readable ones. A missing
+    // folder gives an empty list.
+    static QList<HistoryEntry> catalog(const QString& folder);
+
+    // Deletes one history file (a regular file of suffix "d" only).
+    static HistoryRemoveResult remove(const QString& path);
+
+    // The file name a download gets (before any "-2", "-3" added to keep names unique): device ID,
+    // serial number and download time in local time, every character outside [A-Za-z0-9_-] replaced.
+    static QString fileNameFor(const Download& download);
+};

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "dataset_global.h"
+
+#include "download.h"
+
+#include <QString>
+
+// Verdict of one alarm or of a whole download.
+enum class Verdict : quint8 {
+    Ok = 0,
+    Alarm = 1,
+};
+
+// "OK" or "ALARM": the words stored in history files and written by the exports; views translate them.
+DATASET_EXPORT QString verdictText(Verdict verdict);
+
+// The four alarms in the logger's order.
+enum class AlarmKind : quint8 {
+    HighTemperature = 0,
+    LowTemperature = 1,
+    HighHumidity = 2,
+    LowHumidity = 3,
+};
+constexpr int kAlarmKindCount = 4;
+
+// Minimum, maximum and average of one quantity. Times are UTC seconds or Download::kInvalidTime.
+struct DATASET_EXPORT QuantityStats
+{
+    int count = 0;          // samples that entered the figures (finite values)
+    double minimum = 0;
+    double maximum = 0;
+    double average = 0;
+    qint64 minimumTime = Download::kInvalidTime; // the first sample holding the minimum
+    qint64 maximumTime = Download::kInvalidTime; // the first sample holding the maximum
+    int minimumIndex = -1;
+    int maximumIndex = -1;
+
+    bool isValid() const { return count > 0; }
+};
+
+// One alarm judged over the samples: excursions are runs of consecutive samples beyond the threshold
+// (strictly above a high one, strictly below a low one); each sample out of range counts one interval.
+struct DATASET_EXPORT AlarmStats
+{
+    AlarmKind kind = AlarmKind::HighTemperature;
+    bool applies = false;      // false for a humidity alarm of a logger without humidity
+    bool enabled = false;      // the mode is Single (1) or Accumulation (2)
+    quint8 mode = 0;           // 1 Single, 2 Accumulation, anything else: off
+    double threshold = 0;      // degrees Celsius or %RH
+    int delaySeconds = 0;      // the logger's alarm time
+
+    int excursions = 0;
+    qint64 longestSeconds = 0; // the longest excursion: its samples times the interval
+    qint64 totalSeconds = 0;   // every sample out of range times the interval
+    int samplesOut = 0;
+    qint64 firstTime = Download::kInvalidTime; // first sample out of range (UTC seconds)
+    int firstIndex = -1;
+    Verdict verdict = Verdict::Ok;
+};
+
+// The figures a view, an export or the command line shows for one download, computed once.
+// Everything is in degrees Celsius and %RH; convert with the helpers below to show it.
+class DATASET_EXPORT Summary
+{
+public:
+    static Summary compute(const Download& download);
+
+    int count = 0;
+    int intervalSeconds = 0;
+    qint64 firstTime = Download::kInvalidTime;   // first valid sample time
+    qint64 lastTime = Download::kInvalidTime;    // last valid sample time
+    qint64 durationSeconds() const;              // lastTime - firstTime, 0 when unknown
+
+    QuantityStats temperature;
+    QuantityStats humidity;                      // count 0 for a logger without humidity
+
+    // Mean kinetic temperature in degrees Celsius: (dH/R) / -ln(mean(exp(-dH/(R*T)))), T in kelvin,
+    // dH = 83.144 kJ/mol, R = 8.3144 J/(mol*K). Invalid without samples or with a value at or below
+    // absolute zero.
+    bool mktValid = false;
+    double mkt = 0;
+
+    AlarmStats alarms[kAlarmKindCount];
+    const AlarmStats& alarm(AlarmKind kind) const { return alarms[int(kind)]; }
+
+    Verdict verdict = Verdict::Ok;               // ALARM when any enabled alarm judges ALARM
+};
+
+// The logger's rule for one alarm: Single, one excursion lasting at least the delay; Accumulation, the
+// total out of range reaching the delay; a delay of 0 alarms on the first sample out of range.
+DATASET_EXPORT Verdict judgeAlarm(quint8 mode, int delaySeconds, int excursions, qint64 longestSeconds,
+                                  qint64 totalSeconds);
+
+// Unit conversion for display. unit: 0 Celsius, 1 Fahrenheit (any other value counts as Fahrenheit,
+// as Loglink::unitToStr does).
+DATASET_EXPORT double celsiusToUnit(double celsius, quint8 unit);
+DATASET_EXPORT double unitToCelsius(double value, quint8 unit);
+// A temperature difference (a spread, a tolerance) in the display unit.
+DATASET_EXPORT double celsiusDeltaToUnit(double delta, quint8 unit);
