@@ -68,10 +68,15 @@ CliParseResult parseArguments(const QStringList& args)
             hasValue = true;
         }
 
-        if (name == QLatin1String("help") || name == QLatin1String("verbose")) {
+        if (name == QLatin1String("help") || name == QLatin1String("verbose") || name == QLatin1String("version")) {
             if (hasValue)
                 return failure(QStringLiteral("option --%1 takes no value").arg(name));
-            (name == QLatin1String("help") ? options.help : options.verbose) = true;
+            if (name == QLatin1String("help"))
+                options.help = true;
+            else if (name == QLatin1String("verbose"))
+                options.verbose = true;
+            else
+                options.version = true;
             continue;
         }
 
@@ -96,7 +101,7 @@ CliParseResult parseArguments(const QStringList& args)
     }
 
     CliParseResult result;
-    if (options.help) {
+    if (options.help || options.version) {
         result.ok = true;
         result.options = options;
         return result;

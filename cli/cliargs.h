@@ -14,6 +14,7 @@ struct CliOptions
     QString csvFile;     // --csv FILE (download only)
     bool verbose = false;
     bool help = false;
+    bool version = false;
     QStringList assignments; // FIELD=VALUE arguments of write, unparsed
 };
 

@@ -19,6 +19,7 @@ Options (before or after the command):
   --csv FILE       (download) also write the samples to FILE as CSV
   --verbose        show the debug log on standard error (frames in hexadecimal), for support
   -h, --help       show this text
+  --version        show the version
 
 Commands:
   ports                  one line per logger port found: "<portName>\t<description>";

@@ -1,5 +1,6 @@
 #include "cliargs.h"
 #include "clirunner.h"
+#include "logdesk_version.h"
 
 #include <QApplication>
 #include <QFile>
@@ -59,9 +60,10 @@ int main(int argc, char* argv[])
         err.write(QStringLiteral("logdesk-cli: %1\nTry \"logdesk-cli --help\".\n").arg(parsed.error).toUtf8());
         return ExitUsage;
     }
-    if (parsed.options.help) {
-        const QByteArray help = cliHelpText().toUtf8();
-        if (out.write(help) != help.size()) {
+    if (parsed.options.help || parsed.options.version) {
+        const QByteArray text = parsed.options.help ? cliHelpText().toUtf8()
+                                                    : QByteArrayLiteral("logdesk-cli " LOGDESK_VERSION "\n");
+        if (out.write(text) != text.size()) {
             err.write("logdesk-cli: cannot write the standard output\n");
             return ExitUsage;
         }

@@ -1,4 +1,5 @@
 #include "clitestutil.h"
+#include "logdesk_version.h"
 
 #include <simulatedlogger.h>
 
@@ -19,6 +20,7 @@ class TestCliUsage : public QObject
     Q_OBJECT
 private slots:
     void helpDocumentsEverything();
+    void versionIsTheProgramVersion();
     void usageErrorsExit2BeforeTouchingTheLogger_data();
     void usageErrorsExit2BeforeTouchingTheLogger();
     void portThatCannotBeOpenedExits3_data();
@@ -36,12 +38,20 @@ void TestCliUsage::helpDocumentsEverything()
     QVERIFY2(run.finished && run.exitCode == 0, run.describe());
     QVERIFY(run.err.isEmpty());
     const QString help = QString::fromUtf8(run.out);
-    for (const char* word : {"--port", "--volume", "--csv", "--verbose", "ports", "read", "write", "start", "stop",
+    for (const char* word : {"--port", "--volume", "--csv", "--verbose", "--version", "ports", "read", "write", "start", "stop",
                              "download", "FIELD=VALUE", "\"device\"", "\"data\"", "\"records\"", "\"marks\"",
                              "yyyy-MM-ddTHH:mm:ss", "description", "appointTime", "serialNumber"})
         QVERIFY2(help.contains(QLatin1String(word)), word);
     for (int code = 0; code <= 4; ++code)
         QVERIFY2(help.contains(QRegularExpression(QStringLiteral("\\n  %1  ").arg(code))), qPrintable(QString::number(code)));
+}
+
+void TestCliUsage::versionIsTheProgramVersion()
+{
+    const CliRun run = runCli({"read", "--version"});
+    QVERIFY2(run.finished && run.exitCode == 0, run.describe());
+    QCOMPARE(run.out, QByteArray("logdesk-cli " LOGDESK_VERSION "\n"));
+    QVERIFY(run.err.isEmpty());
 }
 
 void TestCliUsage::usageErrorsExit2BeforeTouchingTheLogger_data()

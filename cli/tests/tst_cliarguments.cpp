@@ -77,6 +77,7 @@ void TestCliArguments::rejectsBadCommandLinesNamingTheCulprit_data()
     QTest::newRow("write without fields") << QStringList{"write"} << "FIELD=VALUE";
     QTest::newRow("read with an argument") << QStringList{"read", "now"} << "now";
     QTest::newRow("verbose with a value") << QStringList{"--verbose=1", "read"} << "--verbose";
+    QTest::newRow("version with a value") << QStringList{"--version=2"} << "--version";
     QTest::newRow("help wins") << QStringList{"erase", "--help"} << "";
     QTest::newRow("short help") << QStringList{"-h"} << "";
 }
