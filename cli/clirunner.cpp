@@ -19,6 +19,14 @@ namespace {
 // A download may wait about eleven seconds for the volume and then read a large file.
 constexpr int kDownloadTimeoutFactor = 3;
 
+// The port is there but this user may not read and write it: the usual state of a logger on a
+// system without the package's udev rule, for a user outside the dialout group.
+bool accessDenied(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !(info.isReadable() && info.isWritable());
+}
+
 } // namespace
 
 CliRunner::CliRunner(const CliOptions& options, QIODevice* out, QIODevice* err, QObject* parent)
@@ -142,6 +150,11 @@ bool CliRunner::openLogger()
         QString reason = m_link->lastOpenError();
         if (reason.isEmpty())
             reason = QStringLiteral("it is not a logger's port or is already in use");
+        if (accessDenied(name))
+            reason += QStringLiteral("\nYour user may not use this port. Install the Logdesk package, whose udev rule "
+                                     "gives the user at the desktop access to the logger, and plug the logger in "
+                                     "again; or add your user to the dialout group (sudo adduser $USER dialout) "
+                                     "and log in again.");
         finish(ExitNoLogger, QStringLiteral("cannot open %1: %2").arg(name, reason));
         return false;
     }

@@ -115,8 +115,11 @@ void TestCliUsage::portThatCannotBeOpenedExits3()
     QVERIFY2(run.finished && run.exitCode == 3, run.describe());
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains("cannot open " + port.toUtf8() + ": "), run.err);
-    if (unprivileged)
+    if (unprivileged) {
+        // The reason, and the two ways to the port.
         QVERIFY2(run.err.toLower().contains("permission"), run.err);
+        QVERIFY2(run.err.contains("udev rule") && run.err.contains("dialout"), run.err);
+    }
 }
 
 void TestCliUsage::noLoggerFoundExits3_data()
