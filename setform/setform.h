@@ -10,6 +10,7 @@
 
 class Loglink;
 class QCloseEvent;
+class QSpinBox;
 class QTimerEvent;
 
 namespace Ui {
@@ -51,10 +52,19 @@ private:
     bool doWriteParameters();
     static void secondToTime(unsigned int s, unsigned char* hours, unsigned char* minutes, unsigned char* seconds);
     static unsigned int timeToSecond(unsigned char hours, unsigned char minutes, unsigned char seconds);
+    static unsigned int joined(const QSpinBox* h, const QSpinBox* m, const QSpinBox* s);
+    static void split(unsigned int t, QSpinBox* h, QSpinBox* m, QSpinBox* s);
+    static unsigned int foldInterval(unsigned int t);
+    static void foldAlarmDelay(QSpinBox* h, QSpinBox* m, QSpinBox* s);
+    static quint16 alarmDelay(const QSpinBox* h, const QSpinBox* m, const QSpinBox* s);
+    void setTemperatureRanges(bool fahrenheit);
+    void showTimeZone(int hours);
+    void showAlarmDelay(unsigned int alarmTime, quint8 mode, QSpinBox* h, QSpinBox* m, QSpinBox* s);
 
     std::unique_ptr<Ui::Setform> ui;
     Loglink* m_loglink = nullptr;
     DeviceParam m_param;
     bool parametersShown = false;
     int m_clockTimer = 0;
+    int m_standardZones = 0; // items of cbbUTC before any zone kept from the logger
 };
