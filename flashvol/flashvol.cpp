@@ -1,7 +1,7 @@
 #include "flashvol.h"
 #include "flashvol_p.h"
 
-#include "virtualdevice.h"
+#include <extradevices.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,9 +34,9 @@ void Flashvol::getAllDisk(ushort vendorId, ushort productId, bool mountedOnly)
         if (!m_disks.contains(root))
             m_disks.append(root);
     }
-    // Simulated loggers are found exactly like real ones.
-    const QList<VirtualDevice> devices = VirtualDeviceSource::instance()->devices();
-    for (const VirtualDevice& device : devices) {
+    // Devices of the extra sources (simulated loggers) are found exactly like real ones.
+    const QList<ExtraDevice> devices = ExtraDevices::instance()->devices();
+    for (const ExtraDevice& device : devices) {
         if (device.vendorId != vendorId || device.productId != productId || device.volumePath.isEmpty())
             continue;
         const QString root = QDir::fromNativeSeparators(device.volumePath);

@@ -123,7 +123,7 @@ bool SimulatedLogger::plugIn()
     m_plugged = true;
     ++m_plugCount;
     m_scanner->reset();
-    VirtualDevice d;
+    ExtraDevice d;
     d.serialNumber = QString::fromLatin1(m_state.settings().serialNumber);
     d.vendorId = kVendorId;
     d.productId = kProductId;

@@ -41,7 +41,7 @@ struct LOGSIM_EXPORT SimulatorConfig
 // A logger on a pseudo-terminal with its storage volume. It answers the protocol from its
 // state, records samples while recording, keeps the sample file on its volume, can misbehave
 // on request (see FaultScript), and is found like a real logger once plugged in (it registers
-// with VirtualDeviceSource).
+// with VirtualDeviceSource, one of the extra device sources the USB layer consults).
 class LOGSIM_EXPORT SimulatedLogger : public QObject
 {
     Q_OBJECT

@@ -1,33 +1,36 @@
 #include "virtualdevice.h"
 
-VirtualDeviceSource::VirtualDeviceSource(QObject* parent) : QObject(parent)
+VirtualDeviceSource::VirtualDeviceSource(QObject* parent) : ExtraDeviceSource(parent)
 {
-    qRegisterMetaType<VirtualDevice>();
 }
 
 VirtualDeviceSource* VirtualDeviceSource::instance()
 {
     // Lives for the whole process; simulated loggers plug in and out of it.
-    static VirtualDeviceSource* source = new VirtualDeviceSource;
+    static VirtualDeviceSource* source = [] {
+        auto* created = new VirtualDeviceSource;
+        ExtraDevices::instance()->addSource(created);
+        return created;
+    }();
     return source;
 }
 
-QList<VirtualDevice> VirtualDeviceSource::devices() const
+QList<ExtraDevice> VirtualDeviceSource::devices() const
 {
     return m_devices;
 }
 
 bool VirtualDeviceSource::contains(const QString& serialNumber) const
 {
-    for (const VirtualDevice& d : m_devices)
+    for (const ExtraDevice& d : m_devices)
         if (d.serialNumber == serialNumber)
             return true;
     return false;
 }
 
-void VirtualDeviceSource::plug(const VirtualDevice& device)
+void VirtualDeviceSource::plug(const ExtraDevice& device)
 {
-    for (VirtualDevice& d : m_devices) {
+    for (ExtraDevice& d : m_devices) {
         if (d.serialNumber == device.serialNumber) {
             d = device;
             emit deviceArrived(device);
@@ -42,7 +45,7 @@ void VirtualDeviceSource::unplug(const QString& serialNumber)
 {
     for (int i = 0; i < m_devices.size(); ++i) {
         if (m_devices.at(i).serialNumber == serialNumber) {
-            const VirtualDevice gone = m_devices.takeAt(i);
+            const ExtraDevice gone = m_devices.takeAt(i);
             emit deviceRemoved(gone);
             return;
         }
@@ -51,7 +54,7 @@ void VirtualDeviceSource::unplug(const QString& serialNumber)
 
 void VirtualDeviceSource::setVolume(const QString& serialNumber, const QString& volumePath)
 {
-    for (VirtualDevice& d : m_devices) {
+    for (ExtraDevice& d : m_devices) {
         if (d.serialNumber == serialNumber) {
             if (d.volumePath == volumePath)
                 return;

@@ -1,14 +1,14 @@
 #include "plugport.h"
 
 #include "devicepath.h"
+#include "extradevices.h"
 #include "udev_linux.h"
 #include "usblog.h"
 
 #include <portinfo.h>
-#include <virtualdevice.h>
 
 // The device registry on Linux: tty devices (ttyACM*, ttyUSB*) whose USB parent device carries
-// the identifiers, and the simulated loggers. Ports are named by the kernel (ttyACM0); a
+// the identifiers, and the devices of the extra sources (simulated loggers). Ports are named by the kernel (ttyACM0); a
 // simulated logger by its pseudo-terminal (pts/4).
 
 namespace {
@@ -24,8 +24,8 @@ QString friendlyName(const QString& product, const QString& portName)
 QList<QSerialPortInfo> Plugport::platformPorts() const
 {
     QList<QSerialPortInfo> ports;
-    const QList<VirtualDevice> devices = VirtualDeviceSource::instance()->devices();
-    for (const VirtualDevice& device : devices) {
+    const QList<ExtraDevice> devices = ExtraDevices::instance()->devices();
+    for (const ExtraDevice& device : devices) {
         if (device.ttyPath.isEmpty() || !matchesIdentity(device.vendorId, device.productId))
             continue;
         SerialPortDescription description;
@@ -74,8 +74,8 @@ QList<PlugportInfo> Plugport::getUSBInfo(ushort vid, ushort pid)
         qCDebug(lcUsb) << "Plugport::getUSBInfo" << "cannot enumerate serial devices";
     }
 
-    const QList<VirtualDevice> devices = VirtualDeviceSource::instance()->devices();
-    for (const VirtualDevice& device : devices) {
+    const QList<ExtraDevice> devices = ExtraDevices::instance()->devices();
+    for (const ExtraDevice& device : devices) {
         if (device.ttyPath.isEmpty() || device.vendorId != vid || device.productId != pid)
             continue;
         const QString portName = usbpath::portNameFromLocation(device.ttyPath);

@@ -1,17 +1,17 @@
 #include "plugwatch.h"
 
 #include "devicepath.h"
+#include "extradevices.h"
 #include "udev_linux.h"
 #include "usblog.h"
 
-#include <virtualdevice.h>
 
 #include <QFileInfo>
 #include <QHash>
 #include <QSocketNotifier>
 
 // Linux has no device-change messages: a udev monitor on USB devices (subsystem usb, devtype
-// usb_device) read through a socket notifier on the GUI thread, plus the simulated loggers.
+// usb_device) read through a socket notifier on the GUI thread, plus the extra device sources.
 // Each event becomes a device path in the Windows form, so the same rules decide on both.
 struct Plugwatch::Backend
 {
@@ -20,13 +20,13 @@ struct Plugwatch::Backend
     std::unique_ptr<QSocketNotifier> notifier;
     // A removal carries no attributes any more: the path each device had when it came, by syspath.
     QHash<QString, QString> pathBySyspath;
-    QMetaObject::Connection virtualArrived;
-    QMetaObject::Connection virtualRemoved;
+    QMetaObject::Connection extraArrived;
+    QMetaObject::Connection extraRemoved;
 
     ~Backend()
     {
-        QObject::disconnect(virtualArrived);
-        QObject::disconnect(virtualRemoved);
+        QObject::disconnect(extraArrived);
+        QObject::disconnect(extraRemoved);
     }
 };
 
@@ -49,17 +49,13 @@ void Plugwatch::registerNotifications()
     m_backend = std::make_unique<Backend>();
     Backend* backend = m_backend.get();
 
-    VirtualDeviceSource* virtualSource = VirtualDeviceSource::instance();
-    backend->virtualArrived = connect(virtualSource, &VirtualDeviceSource::deviceArrived, this,
-                                      [this](const VirtualDevice& device) {
-                                          report(true, usbpath::makeDevicePath(device.vendorId, device.productId,
-                                                                               device.serialNumber));
-                                      });
-    backend->virtualRemoved = connect(virtualSource, &VirtualDeviceSource::deviceRemoved, this,
-                                      [this](const VirtualDevice& device) {
-                                          report(false, usbpath::makeDevicePath(device.vendorId, device.productId,
-                                                                                device.serialNumber));
-                                      });
+    ExtraDevices* extra = ExtraDevices::instance();
+    backend->extraArrived = connect(extra, &ExtraDevices::deviceArrived, this, [this](const ExtraDevice& device) {
+        report(true, usbpath::makeDevicePath(device.vendorId, device.productId, device.serialNumber));
+    });
+    backend->extraRemoved = connect(extra, &ExtraDevices::deviceRemoved, this, [this](const ExtraDevice& device) {
+        report(false, usbpath::makeDevicePath(device.vendorId, device.productId, device.serialNumber));
+    });
 
     backend->udev.reset(udev_new());
     if (!backend->udev) {

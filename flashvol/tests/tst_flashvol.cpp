@@ -2,7 +2,7 @@
 // and the simulated loggers.
 #include "flashvol.h"
 #include "flashvol_linux.h"
-#include "virtualdevice.h"
+#include "fakedevices.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +69,7 @@ private slots:
     void unescapesMountPaths();
     void asksOnceToMountEachUnmountedVolume();
     void fixedRootIsReportedWhileItExists();
-    void reportsSimulatedLoggersVolumes();
+    void reportsVolumesOfExtraDevices();
 
 private:
     QTemporaryDir m_tree;
@@ -215,19 +215,19 @@ void TestFlashvol::fixedRootIsReportedWhileItExists()
     QVERIFY(finder.getDisks().isEmpty());
 }
 
-void TestFlashvol::reportsSimulatedLoggersVolumes()
+void TestFlashvol::reportsVolumesOfExtraDevices()
 {
     QTemporaryDir dir;
-    VirtualDevice logger;
+    ExtraDevice logger;
     logger.serialNumber = QStringLiteral("FLASHVOL-TEST-1");
     logger.volumePath = dir.path();
-    VirtualDevice other = logger;
+    ExtraDevice other = logger;
     other.serialNumber = QStringLiteral("FLASHVOL-TEST-2");
     other.productId = 0x1234;
-    VirtualDevice noVolume = logger;
+    ExtraDevice noVolume = logger;
     noVolume.serialNumber = QStringLiteral("FLASHVOL-TEST-3");
     noVolume.volumePath.clear();
-    VirtualDeviceSource* source = VirtualDeviceSource::instance();
+    FakeDeviceSource* source = fakeDevices();
     source->plug(logger);
     source->plug(other);
     source->plug(noVolume);

@@ -181,10 +181,12 @@ void SimVolume::generatedSamplesAreBelievable()
 
 void SimVolume::plugInAndUnplugReachTheRegistry()
 {
+    // Seen through the registry the platform backends consult, not the simulator's own source.
     VirtualDeviceSource* source = VirtualDeviceSource::instance();
-    QSignalSpy arrived(source, &VirtualDeviceSource::deviceArrived);
-    QSignalSpy removed(source, &VirtualDeviceSource::deviceRemoved);
-    QSignalSpy volume(source, &VirtualDeviceSource::volumeChanged);
+    ExtraDevices* registry = ExtraDevices::instance();
+    QSignalSpy arrived(registry, &ExtraDevices::deviceArrived);
+    QSignalSpy removed(registry, &ExtraDevices::deviceRemoved);
+    QSignalSpy volume(registry, &ExtraDevices::volumeChanged);
     SimulatedLogger* logger = makeLogger(SimulatorConfig());
     const QString serial = QString::fromLatin1(logger->state().settings().serialNumber);
     logger->storeSample({naive(2024, 1, 2, 0, 0, 0), 215, 500});
@@ -192,7 +194,7 @@ void SimVolume::plugInAndUnplugReachTheRegistry()
 
     QVERIFY(logger->plugIn());
     QCOMPARE(arrived.count(), 1);
-    const VirtualDevice d = arrived.at(0).at(0).value<VirtualDevice>();
+    const ExtraDevice d = arrived.at(0).at(0).value<ExtraDevice>();
     QCOMPARE(d.serialNumber, serial);
     QCOMPARE(d.vendorId, quint16(0x2E88));
     QCOMPARE(d.productId, quint16(0x4608));
@@ -201,15 +203,15 @@ void SimVolume::plugInAndUnplugReachTheRegistry()
     // The volume follows the port, as it does on a real logger.
     QVERIFY(d.volumePath.isEmpty());
     QCOMPARE(volume.count(), 1);
-    QCOMPARE(volume.at(0).at(0).value<VirtualDevice>().volumePath, logger->volumePath());
-    QCOMPARE(source->devices().first().volumePath, logger->volumePath());
+    QCOMPARE(volume.at(0).at(0).value<ExtraDevice>().volumePath, logger->volumePath());
+    QCOMPARE(registry->devices().first().volumePath, logger->volumePath());
     QVERIFY(QFileInfo::exists(logger->csvPath()));
     const QByteArray file = readFile(logger->csvPath());
 
     const QString oldPort = logger->portPath();
     logger->unplug();
     QCOMPARE(volume.count(), 2);
-    QVERIFY(volume.at(1).at(0).value<VirtualDevice>().volumePath.isEmpty());
+    QVERIFY(volume.at(1).at(0).value<ExtraDevice>().volumePath.isEmpty());
     QCOMPARE(removed.count(), 1);
     QVERIFY(!source->contains(serial));
     QVERIFY(!QFileInfo::exists(logger->csvPath()));
@@ -259,7 +261,7 @@ void SimVolume::volumeAppearsOnlyAfterItsDelay()
     QCOMPARE(volume.count(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(volume.count(), 1, 10000);
     QVERIFY(clock.elapsed() >= 250);
-    QCOMPARE(volume.at(0).at(0).value<VirtualDevice>().volumePath, logger->volumePath());
+    QCOMPARE(volume.at(0).at(0).value<ExtraDevice>().volumePath, logger->volumePath());
     QVERIFY(QFileInfo::exists(logger->csvPath()));
 }
 
@@ -273,7 +275,7 @@ void SimVolume::volumeThatNeverAppears()
     QTest::qWait(300);
     QCOMPARE(volume.count(), 0);
     QVERIFY(!QFileInfo::exists(logger->csvPath()));
-    const QList<VirtualDevice> devices = VirtualDeviceSource::instance()->devices();
+    const QList<ExtraDevice> devices = VirtualDeviceSource::instance()->devices();
     QCOMPARE(devices.size(), 1);
     QVERIFY(devices.first().volumePath.isEmpty());
 }

@@ -3,7 +3,7 @@
 #include "ptypair.h"
 
 #include <portinfo.h>
-#include <virtualdevice.h>
+#include "fakedevices.h"
 
 #include <QtTest>
 
@@ -16,9 +16,9 @@ constexpr auto kData = QSerialPort::Data8;
 constexpr auto kParity = QSerialPort::NoParity;
 constexpr auto kStop = QSerialPort::OneStop;
 
-VirtualDevice logger(const QString& serial, const QString& ttyPath, quint16 vid = 0x2E88, quint16 pid = 0x4608)
+ExtraDevice logger(const QString& serial, const QString& ttyPath, quint16 vid = 0x2E88, quint16 pid = 0x4608)
 {
-    VirtualDevice device;
+    ExtraDevice device;
     device.serialNumber = serial;
     device.vendorId = vid;
     device.productId = pid;
@@ -96,9 +96,9 @@ private slots:
 
 void TestPlugport::cleanup()
 {
-    VirtualDeviceSource* source = VirtualDeviceSource::instance();
-    const QList<VirtualDevice> devices = source->devices();
-    for (const VirtualDevice& device : devices)
+    FakeDeviceSource* source = fakeDevices();
+    const QList<ExtraDevice> devices = source->devices();
+    for (const ExtraDevice& device : devices)
         source->unplug(device.serialNumber);
 }
 
@@ -109,7 +109,7 @@ void TestPlugport::watcherReportsItsOwnPairOnly()
     QSignalSpy arrival(&watcher, &Plugwatch::arrival);
     QSignalSpy removed(&watcher, &Plugwatch::removed);
 
-    VirtualDeviceSource* source = VirtualDeviceSource::instance();
+    FakeDeviceSource* source = fakeDevices();
     source->plug(logger("A1", "/dev/null"));
     source->plug(logger("ALT", "/dev/null", 0x5656, 0x4608)); // only the port finder's copy takes it
     source->plug(logger("FTDI", "/dev/null", 0x0403, 0x6001));
@@ -126,7 +126,7 @@ void TestPlugport::watcherHoldsOneRegistration()
 {
     Plugwatch watcher(0x2E88, 0x4608);
     QSignalSpy arrival(&watcher, &Plugwatch::arrival);
-    VirtualDeviceSource* source = VirtualDeviceSource::instance();
+    FakeDeviceSource* source = fakeDevices();
 
     watcher.UnregisterDeviceChange();
     watcher.UnregisterDeviceChange();
@@ -144,7 +144,7 @@ void TestPlugport::portListAndRegistryShowSimulatedLoggers()
     PtyPair own, alternate, other;
     QVERIFY(own.isValid() && alternate.isValid() && other.isValid());
     Plugport port(0x2E88, 0x4608);
-    VirtualDeviceSource* source = VirtualDeviceSource::instance();
+    FakeDeviceSource* source = fakeDevices();
 
     const int before = port.getAllPorts().size();
     source->plug(logger("own#1", own.slavePath()));
@@ -213,7 +213,7 @@ void TestPlugport::openNeedsTheRegistryEntry()
 
     PtyPair pty;
     QVERIFY(pty.isValid());
-    VirtualDeviceSource::instance()->plug(logger("A1", pty.slavePath(), deviceVid, devicePid));
+    fakeDevices()->plug(logger("A1", pty.slavePath(), deviceVid, devicePid));
 
     Plugport port(0x2E88, 0x4608);
     QSignalSpy opened(&port, &Plugport::opened);
@@ -226,7 +226,7 @@ void TestPlugport::openNeedsTheRegistryEntry()
 void TestPlugport::openFailureIsLoggedWithReason()
 {
     const QString missing = QStringLiteral("/nonexistent/ttyLOGGER");
-    VirtualDeviceSource::instance()->plug(logger("A1", missing));
+    fakeDevices()->plug(logger("A1", missing));
     Plugport port(0x2E88, 0x4608);
     const QSerialPortInfo info = findPort(port.getAllPorts(), missing);
     QVERIFY(!info.isNull());
@@ -245,7 +245,7 @@ void TestPlugport::removalWhileClosedIsPassedOn()
     Plugport port(0x2E88, 0x4608);
     QSignalSpy removed(&port, &Plugport::removed);
     QSignalSpy arrival(&port, &Plugport::arrival);
-    VirtualDeviceSource* source = VirtualDeviceSource::instance();
+    FakeDeviceSource* source = fakeDevices();
 
     source->plug(logger("A1", "/dev/null"));
     source->plug(logger("ALT", "/dev/null", 0x5656, 0x4608));
@@ -263,7 +263,7 @@ void TestPlugport::removalClosesOnlyTheOpenLogger()
 {
     PtyPair first, second;
     QVERIFY(first.isValid() && second.isValid());
-    VirtualDeviceSource* source = VirtualDeviceSource::instance();
+    FakeDeviceSource* source = fakeDevices();
     source->plug(logger("A1", first.slavePath()));
     source->plug(logger("B2", second.slavePath()));
 
@@ -287,7 +287,7 @@ void TestPlugport::alternatePairRemovalLeavesPortOpen()
 {
     PtyPair pty;
     QVERIFY(pty.isValid());
-    VirtualDeviceSource* source = VirtualDeviceSource::instance();
+    FakeDeviceSource* source = fakeDevices();
     source->plug(logger("A1", pty.slavePath()));
     source->plug(logger("A1ALT", "/dev/null", 0x5656, 0x4608));
 
@@ -304,7 +304,7 @@ void TestPlugport::openByPathClosesWhenItsLoggerGoes()
 {
     PtyPair pty;
     QVERIFY(pty.isValid());
-    VirtualDeviceSource* source = VirtualDeviceSource::instance();
+    FakeDeviceSource* source = fakeDevices();
     source->plug(logger("A1", pty.slavePath()));
 
     Plugport port(0x2E88, 0x4608);
@@ -320,7 +320,7 @@ void TestPlugport::destroyingOpenPortClosesOnce()
 {
     PtyPair pty;
     QVERIFY(pty.isValid());
-    VirtualDeviceSource* source = VirtualDeviceSource::instance();
+    FakeDeviceSource* source = fakeDevices();
     source->plug(logger("A1", pty.slavePath()));
 
     auto port = std::make_unique<Plugport>(0x2E88, 0x4608);

@@ -3,7 +3,7 @@
 
 #include <plugport.h>
 #include <portinfo.h>
-#include <virtualdevice.h>
+#include "fakedevices.h"
 
 #include <QtTest>
 
@@ -16,9 +16,9 @@ constexpr auto kData = QSerialPort::Data8;
 constexpr auto kParity = QSerialPort::NoParity;
 constexpr auto kStop = QSerialPort::OneStop;
 
-VirtualDevice logger(const QString& serial, const QString& ttyPath)
+ExtraDevice logger(const QString& serial, const QString& ttyPath)
 {
-    VirtualDevice device;
+    ExtraDevice device;
     device.serialNumber = serial;
     device.product = QStringLiteral("TH Logger");
     device.ttyPath = ttyPath;
@@ -77,9 +77,9 @@ void TestLoglinkConnection::init()
 
 void TestLoglinkConnection::cleanup()
 {
-    VirtualDeviceSource* source = VirtualDeviceSource::instance();
-    const QList<VirtualDevice> devices = source->devices();
-    for (const VirtualDevice& device : devices)
+    FakeDeviceSource* source = fakeDevices();
+    const QList<ExtraDevice> devices = source->devices();
+    for (const ExtraDevice& device : devices)
         source->unplug(device.serialNumber);
     m_first.reset();
     m_second.reset();
@@ -89,7 +89,7 @@ void TestLoglinkConnection::arrivalWhileClosedTellsWhetherAPortExists()
 {
     Loglink link;
     QSignalSpy arrival(&link, &Loglink::arrival);
-    VirtualDeviceSource* source = VirtualDeviceSource::instance();
+    FakeDeviceSource* source = fakeDevices();
 
     // A logger whose serial device is not there yet: no port to offer.
     source->plug(logger("A1", QString()));
@@ -102,7 +102,7 @@ void TestLoglinkConnection::removalAfterTheLastLoggerReportsNoPort()
 {
     Loglink link;
     QSignalSpy removed(&link, &Loglink::removed);
-    VirtualDeviceSource* source = VirtualDeviceSource::instance();
+    FakeDeviceSource* source = fakeDevices();
     source->plug(logger("A1", m_first->slavePath()));
     source->plug(logger("B2", m_second->slavePath()));
 
@@ -114,7 +114,7 @@ void TestLoglinkConnection::removalAfterTheLastLoggerReportsNoPort()
 void TestLoglinkConnection::nothingIsForwardedWhileOpen()
 {
     Loglink link;
-    VirtualDeviceSource* source = VirtualDeviceSource::instance();
+    FakeDeviceSource* source = fakeDevices();
     source->plug(logger("A1", m_first->slavePath()));
     QVERIFY(link.open(portAt(link, m_first->slavePath()), kBaud, kData, kParity, kStop));
     QVERIFY(link.actived());
@@ -141,7 +141,7 @@ void TestLoglinkConnection::pullingOutTheOpenLoggerClosesThenReportsRemoval()
 {
     QFETCH(bool, byPath);
     Loglink link;
-    VirtualDeviceSource* source = VirtualDeviceSource::instance();
+    FakeDeviceSource* source = fakeDevices();
     source->plug(logger("A1", m_first->slavePath()));
     if (byPath)
         QVERIFY(link.openDevice(m_first->slavePath(), kBaud, kData, kParity, kStop));
@@ -161,7 +161,7 @@ void TestLoglinkConnection::pullingOutTheOpenLoggerClosesThenReportsRemoval()
 void TestLoglinkConnection::openTwiceLeavesTheFirstConnection()
 {
     Loglink link;
-    VirtualDeviceSource* source = VirtualDeviceSource::instance();
+    FakeDeviceSource* source = fakeDevices();
     source->plug(logger("A1", m_first->slavePath()));
     source->plug(logger("B2", m_second->slavePath()));
     auto* port = link.findChild<Plugport*>();
@@ -181,10 +181,10 @@ void TestLoglinkConnection::openTwiceLeavesTheFirstConnection()
 void TestLoglinkConnection::openRefusesAPortThatIsNotALogger()
 {
     Loglink link;
-    VirtualDevice other = logger("FTDI", m_first->slavePath());
+    ExtraDevice other = logger("FTDI", m_first->slavePath());
     other.vendorId = 0x0403;
     other.productId = 0x6001;
-    VirtualDeviceSource::instance()->plug(other);
+    fakeDevices()->plug(other);
     QVERIFY(portAt(link, m_first->slavePath()).isNull());
 
     SerialPortDescription description;
@@ -200,7 +200,7 @@ void TestLoglinkConnection::openRefusesAPortThatIsNotALogger()
 
 void TestLoglinkConnection::destroyingWhileOpenClosesThePortFirst()
 {
-    VirtualDeviceSource::instance()->plug(logger("A1", m_first->slavePath()));
+    fakeDevices()->plug(logger("A1", m_first->slavePath()));
     auto* link = new Loglink;
     QVERIFY(link->open(portAt(*link, m_first->slavePath()), kBaud, kData, kParity, kStop));
     auto* port = link->findChild<Plugport*>();
