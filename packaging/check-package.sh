@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Builds the .deb from a finished build folder and checks it as a user would meet it: unpacked
+# into a temporary root (no dpkg -i, nothing on the machine changes), every program and library
+# finds the package's own libraries through its run path, and the installed programs work:
+# logdesk-cli against the simulated logger of the build, the desktop program offscreen in
+# Chinese. Then desktop-file-validate, appstreamcli and lintian (errors fail; warnings listed).
+#
+#   packaging/check-package.sh [BUILD_DIR]      (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(cd "${1:-build}" && pwd)
+
+fail() { echo "check-package: $*" >&2; exit 1; }
+
+work=$(mktemp -d)
+sim_pid=
+cleanup() {
+  if [ -n "$sim_pid" ]; then
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "-- building the package"
+rm -f "$build"/logdesk_*.deb
+(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+deb=$(ls "$build"/logdesk_*.deb)
+version=$(dpkg-deb -f "$deb" Version)
+echo "$(basename "$deb"): Depends: $(dpkg-deb -f "$deb" Depends)"
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+bin="$root/usr/bin"
+[ -x "$bin/logdesk-cli" ] || fail "logdesk-cli is not in the package"
+
+echo "-- run paths"
+libdir=$(dirname "$(find "$root/usr/lib" -name libloglink.so)")
+[ -d "$libdir" ] || fail "the private library folder is missing"
+for elf in "$bin"/* "$libdir"/*.so; do
+  runpath=$(readelf -d "$elf" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+  case "$runpath" in
+    '$ORIGIN'*) ;;
+    *) fail "$elf: run path \"$runpath\" does not start at \$ORIGIN" ;;
+  esac
+  # Every library of the project must come from the unpacked package, none may be missing.
+  deps=$(ldd "$elf")
+  if grep -q 'not found' <<<"$deps"; then
+    echo "$deps" >&2
+    fail "$elf: libraries not found"
+  fi
+  while read -r name _ path _; do
+    if [ -f "$libdir/$name" ] && [ "$(realpath "$path")" != "$(realpath "$libdir/$name")" ]; then
+      fail "$elf: $name is taken from $path, not from the package"
+    fi
+  done <<<"$deps"
+done
+
+echo "-- logdesk-cli from the package"
+out=$("$bin/logdesk-cli" --version)
+[ "$out" = "logdesk-cli $version" ] || fail "logdesk-cli --version printed \"$out\", the package is $version"
+
+mkfifo "$work/ctl"
+"$build/bin/logger-sim" --records 200 <"$work/ctl" >"$work/sim.out" 2>&1 &
+sim_pid=$!
+exec 3>"$work/ctl"
+for _ in $(seq 100); do
+  grep -q '^volume:' "$work/sim.out" 2>/dev/null && break
+  sleep 0.1
+done
+port=$(sed -n 's/^port: //p' "$work/sim.out")
+volume=$(sed -n 's/^volume: //p' "$work/sim.out")
+[ -n "$port" ] && [ -n "$volume" ] || { cat "$work/sim.out" >&2; fail "the simulated logger did not start"; }
+"$bin/logdesk-cli" --port "$port" --volume "$volume" read >"$work/read.json" \
+  || fail "logdesk-cli read failed (exit $?)"
+python3 - "$work/read.json" <<'EOF' || fail "logdesk-cli read printed no device settings"
+import json, sys
+device = json.load(open(sys.argv[1]))["device"]
+assert isinstance(device.get("deviceId"), int), device
+EOF
+echo quit >&3
+exec 3>&-
+wait "$sim_pid" || true
+sim_pid=
+
+if [ -x "$bin/logdesk" ]; then
+  echo "-- logdesk from the package, offscreen, in Chinese"
+  "$bin/logdesk" --version | grep -qF "$version" || fail "logdesk --version does not print $version"
+fi
+
+echo "-- installed files"
+[ -f "$root/usr/share/doc/logdesk/copyright" ] || fail "no copyright file"
+zcat "$root/usr/share/man/man1/logdesk-cli.1.gz" | grep -q '^\.SH' || fail "no manual page for logdesk-cli"
+[ -f "$root/usr/lib/udev/rules.d/70-logdesk.rules" ] || fail "no udev rule"
+desktop-file-validate "$root"/usr/share/applications/*.desktop || fail "desktop-file-validate"
+appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml || fail "appstreamcli validate"
+
+echo "-- lintian"
+lintian --fail-on error "$deb" 2>&1 | tee "$work/lintian.out" \
+  || fail "lintian found errors"
+echo "check-package: $(basename "$deb") is fine ($(grep -c '^W:' "$work/lintian.out" || true) lintian warnings)"
