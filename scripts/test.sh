@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test:
-#   1. the normal build and its tests,
+#   1. the normal build and its tests, then the .deb built from it, unpacked and tried
+#      (packaging/check-package.sh),
 #   2. the compile check of the Windows-only sources,
 #   3. a build with AddressSanitizer and UndefinedBehaviorSanitizer (clang), its tests, and a bounded run
 #      of every fuzz target.
@@ -20,6 +21,9 @@ echo "== normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$testjobs"
+
+echo "== Debian package"
+./packaging/check-package.sh build
 
 echo "== Windows sources compile check"
 ./scripts/check-windows.sh
