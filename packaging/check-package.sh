@@ -93,6 +93,13 @@ echo "-- installed files"
 [ -f "$root/usr/share/doc/logdesk/copyright" ] || fail "no copyright file"
 zcat "$root/usr/share/man/man1/logdesk-cli.1.gz" | grep -q '^\.SH' || fail "no manual page for logdesk-cli"
 [ -f "$root/usr/lib/udev/rules.d/70-logdesk.rules" ] || fail "no udev rule"
+# What the other folders make, once they are part of the build.
+need() { [ ! -d "$1" ] || [ -f "$root/$2" ] || fail "$2 is not in the package"; }
+need resources usr/share/icons/hicolor/scalable/apps/logdesk.svg
+need resources usr/share/icons/hicolor/48x48/apps/logdesk.png
+need manual "usr/share/doc/logdesk/Software User Manual.pdf"
+need manual "usr/share/doc/logdesk/软件用户手册.pdf"
+need app usr/bin/logdesk
 desktop-file-validate "$root"/usr/share/applications/*.desktop || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml || fail "appstreamcli validate"
 
