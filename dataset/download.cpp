@@ -2,6 +2,7 @@
 
 #include "logdesk_version.h"
 #include "recordfields_p.h"
+#include "samplecodec_p.h"
 
 #include <cstring>
 
@@ -127,7 +128,9 @@ qint64 Download::toUtcSeconds(const QDateTime& time)
 {
     if (!time.isValid())
         return kInvalidTime;
-    return time.toSecsSinceEpoch();
+    const qint64 t = time.toSecsSinceEpoch();
+    // Outside the years 1 to 9999 a time is no logger's: kept as invalid, as a history file keeps it.
+    return t >= samplecodec::kEarliestTime && t <= samplecodec::kLatestTime ? t : kInvalidTime;
 }
 
 QDateTime Download::toLocalDateTime(qint64 utcSeconds)

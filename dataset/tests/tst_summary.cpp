@@ -1,0 +1,253 @@
+// The summary of a download against figures worked out by hand: minimum, maximum and average with
+// their times, the mean kinetic temperature, excursions and the logger's alarm rules.
+
+#include "summary.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+Q_DECLARE_METATYPE(Verdict)
+
+namespace {
+
+constexpr qint64 kStart = 1704067200; // 2024-01-01 00:00:00 UTC
+
+Download makeDownload(const QVector<double>& temperatures, int interval = 30, quint8 model = 1)
+{
+    Download d;
+    d.device.model = model;
+    d.device.interval = interval;
+    for (int i = 0; i < temperatures.size(); ++i) {
+        d.times.append(kStart + qint64(i) * interval);
+        d.temperatures.append(temperatures.at(i));
+        d.humidities.append(50);
+    }
+    return d;
+}
+
+} // namespace
+
+class TestSummary : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void quantityFigures_data();
+    void quantityFigures();
+    void figuresSkipInvalidTimesButKeepTheirValues();
+    void meanKineticTemperature_data();
+    void meanKineticTemperature();
+    void highTemperatureAlarm_data();
+    void highTemperatureAlarm();
+    void eachAlarmReadsItsOwnSettings();
+    void loggerWithoutHumidityHasNoHumidityFigures();
+    void unitConversion();
+};
+
+void TestSummary::quantityFigures_data()
+{
+    QTest::addColumn<QVector<double>>("values");
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<int>("minimumIndex");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<int>("maximumIndex");
+    QTest::addColumn<double>("average");
+
+    // The first of equal extremes is the one reported.
+    QTest::newRow("repeated minimum") << QVector<double>{20, 22.5, 19, 25, 19} << 19.0 << 2 << 25.0 << 3 << 21.1;
+    QTest::newRow("one sample") << QVector<double>{-5.25} << -5.25 << 0 << -5.25 << 0 << -5.25;
+    QTest::newRow("below zero") << QVector<double>{-10, -30, 0} << -30.0 << 1 << 0.0 << 2 << -40.0 / 3;
+}
+
+void TestSummary::quantityFigures()
+{
+    QFETCH(QVector<double>, values);
+    QFETCH(double, minimum);
+    QFETCH(int, minimumIndex);
+    QFETCH(double, maximum);
+    QFETCH(int, maximumIndex);
+    QFETCH(double, average);
+
+    const Summary s = Summary::compute(makeDownload(values));
+    QCOMPARE(s.count, values.size());
+    QCOMPARE(s.temperature.count, values.size());
+    QCOMPARE(s.temperature.minimum, minimum);
+    QCOMPARE(s.temperature.minimumIndex, minimumIndex);
+    QCOMPARE(s.temperature.minimumTime, kStart + 30 * minimumIndex);
+    QCOMPARE(s.temperature.maximum, maximum);
+    QCOMPARE(s.temperature.maximumTime, kStart + 30 * maximumIndex);
+    QVERIFY(std::fabs(s.temperature.average - average) < 1e-12);
+    QCOMPARE(s.humidity.average, 50.0);
+    QCOMPARE(s.firstTime, kStart);
+    QCOMPARE(s.lastTime, kStart + 30 * (values.size() - 1));
+    QCOMPARE(s.durationSeconds(), 30 * qint64(values.size() - 1));
+}
+
+void TestSummary::figuresSkipInvalidTimesButKeepTheirValues()
+{
+    Download d = makeDownload({10, 40, 20, 5});
+    d.times[0] = Download::kInvalidTime;
+    d.times[1] = Download::kInvalidTime;
+    d.times[3] = Download::kInvalidTime;
+    const Summary s = Summary::compute(d);
+    QCOMPARE(s.temperature.maximum, 40.0);
+    QCOMPARE(s.temperature.maximumTime, Download::kInvalidTime);
+    QCOMPARE(s.temperature.average, 18.75);
+    QCOMPARE(s.firstTime, kStart + 60);
+    QCOMPARE(s.lastTime, kStart + 60);
+    QCOMPARE(s.durationSeconds(), qint64(0));
+
+    const Summary none = Summary::compute(Download());
+    QVERIFY(!none.temperature.isValid());
+    QVERIFY(!none.mktValid);
+    QCOMPARE(none.verdict, Verdict::Ok);
+}
+
+void TestSummary::meanKineticTemperature_data()
+{
+    QTest::addColumn<QVector<double>>("values");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("mkt");
+
+    // MKT = 10000 K / -ln(mean(exp(-10000 K / T))) - 273.15, T = t + 273.15 (dH/R = 83144 / 8.3144).
+    // 20 and 30 degrees: exp(-10000/293.15) = 1.5349e-15, exp(-10000/303.15) = 4.9213e-15,
+    // mean 3.2281e-15, -ln = 33.3668, 10000 / 33.3668 = 299.40988 K.
+    QTest::newRow("20 and 30") << QVector<double>{20, 30} << true << 26.25988691600344;
+    QTest::newRow("constant 25") << QVector<double>{25, 25, 25} << true << 25.0;
+    QTest::newRow("cold chain with one warm sample") << QVector<double>{2, 8, 8, 8, 25} << true << 14.418339824779082;
+    QTest::newRow("-20 and 40") << QVector<double>{-20, 40} << true << 33.35205078918926;
+    QTest::newRow("at absolute zero") << QVector<double>{20, -273.15} << false << 0.0;
+    QTest::newRow("no samples") << QVector<double>{} << false << 0.0;
+}
+
+void TestSummary::meanKineticTemperature()
+{
+    QFETCH(QVector<double>, values);
+    QFETCH(bool, valid);
+    QFETCH(double, mkt);
+
+    const Summary s = Summary::compute(makeDownload(values));
+    QCOMPARE(s.mktValid, valid);
+    if (valid)
+        QVERIFY2(std::fabs(s.mkt - mkt) < 1e-9, qPrintable(QString::number(s.mkt, 'g', 17)));
+}
+
+void TestSummary::highTemperatureAlarm_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<QVector<double>>("values");
+    QTest::addColumn<int>("excursions");
+    QTest::addColumn<int>("longest");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("firstIndex");
+    QTest::addColumn<Verdict>("verdict");
+
+    // Threshold 30 degrees, one sample every 30 s; a sample out of range counts one interval.
+    const QVector<double> twoThenOne{20, 31, 31, 20, 31, 20};
+    QTest::newRow("single, excursion exactly the delay")
+        << 1 << 60 << twoThenOne << 2 << 60 << 90 << 1 << Verdict::Alarm;
+    QTest::newRow("single, excursion one second short")
+        << 1 << 61 << twoThenOne << 2 << 60 << 90 << 1 << Verdict::Ok;
+    QTest::newRow("single, total would reach it but no excursion does")
+        << 1 << 90 << twoThenOne << 2 << 60 << 90 << 1 << Verdict::Ok;
+    QTest::newRow("accumulation, total exactly the delay")
+        << 2 << 90 << twoThenOne << 2 << 60 << 90 << 1 << Verdict::Alarm;
+    QTest::newRow("accumulation, total short of the delay")
+        << 2 << 91 << twoThenOne << 2 << 60 << 90 << 1 << Verdict::Ok;
+    QTest::newRow("single, delay 0, one sample out")
+        << 1 << 0 << QVector<double>{20, 30.01, 20} << 1 << 30 << 30 << 1 << Verdict::Alarm;
+    QTest::newRow("accumulation, delay 0, one sample out")
+        << 2 << 0 << QVector<double>{30.5} << 1 << 30 << 30 << 0 << Verdict::Alarm;
+    QTest::newRow("at the threshold is in range")
+        << 1 << 0 << QVector<double>{30, 30, 29} << 0 << 0 << 0 << -1 << Verdict::Ok;
+    QTest::newRow("alarm off counts but never alarms")
+        << 0 << 0 << QVector<double>{31, 31} << 1 << 60 << 60 << 0 << Verdict::Ok;
+    QTest::newRow("out of range to the end")
+        << 1 << 90 << QVector<double>{20, 35, 36, 37} << 1 << 90 << 90 << 1 << Verdict::Alarm;
+}
+
+void TestSummary::highTemperatureAlarm()
+{
+    QFETCH(int, mode);
+    QFETCH(int, delay);
+    QFETCH(QVector<double>, values);
+    QFETCH(int, excursions);
+    QFETCH(int, longest);
+    QFETCH(int, total);
+    QFETCH(int, firstIndex);
+    QFETCH(Verdict, verdict);
+
+    Download d = makeDownload(values);
+    d.device.highTemp = 30;
+    d.device.lowTemp = -100;
+    d.device.htAlarmMode = quint8(mode);
+    d.device.htAlarmTime = quint16(delay);
+    const Summary s = Summary::compute(d);
+    const AlarmStats& a = s.alarm(AlarmKind::HighTemperature);
+    QCOMPARE(a.excursions, excursions);
+    QCOMPARE(a.longestSeconds, qint64(longest));
+    QCOMPARE(a.totalSeconds, qint64(total));
+    QCOMPARE(a.firstIndex, firstIndex);
+    QCOMPARE(a.firstTime, firstIndex < 0 ? Download::kInvalidTime : kStart + 30 * firstIndex);
+    QCOMPARE(a.verdict, verdict);
+    QCOMPARE(s.verdict, verdict);
+    QCOMPARE(verdictText(s.verdict), QString(verdict == Verdict::Alarm ? "ALARM" : "OK"));
+}
+
+void TestSummary::eachAlarmReadsItsOwnSettings()
+{
+    // Temperatures 5, 15, 25 against 20 / 10; humidities 30, 50, 90 against 80 / 40; 60 s interval.
+    Download d = makeDownload({5, 15, 25}, 60);
+    d.humidities = {30, 50, 90};
+    DeviceParam& p = d.device;
+    p.highTemp = 20; p.lowTemp = 10; p.highHum = 80; p.lowHum = 40;
+    p.htAlarmMode = 1; p.htAlarmTime = 120; // 60 s out: OK
+    p.ltAlarmMode = 2; p.ltAlarmTime = 60;  // 60 s out: ALARM
+    p.hhAlarmMode = 1; p.hhAlarmTime = 0;   // out at all: ALARM
+    p.lhAlarmMode = 2; p.lhAlarmTime = 61;  // 60 s out: OK
+    const Summary s = Summary::compute(d);
+    QCOMPARE(s.alarm(AlarmKind::HighTemperature).firstIndex, 2);
+    QCOMPARE(s.alarm(AlarmKind::HighTemperature).verdict, Verdict::Ok);
+    QCOMPARE(s.alarm(AlarmKind::LowTemperature).firstIndex, 0);
+    QCOMPARE(s.alarm(AlarmKind::LowTemperature).verdict, Verdict::Alarm);
+    QCOMPARE(s.alarm(AlarmKind::HighHumidity).firstIndex, 2);
+    QCOMPARE(s.alarm(AlarmKind::HighHumidity).verdict, Verdict::Alarm);
+    QCOMPARE(s.alarm(AlarmKind::LowHumidity).firstIndex, 0);
+    QCOMPARE(s.alarm(AlarmKind::LowHumidity).verdict, Verdict::Ok);
+    QCOMPARE(s.verdict, Verdict::Alarm);
+
+    // The store information's interval is the recording's own and wins over the settings'.
+    d.data.interval = 120;
+    const Summary longer = Summary::compute(d);
+    QCOMPARE(longer.intervalSeconds, 120);
+    QCOMPARE(longer.alarm(AlarmKind::HighTemperature).verdict, Verdict::Alarm);
+}
+
+void TestSummary::loggerWithoutHumidityHasNoHumidityFigures()
+{
+    Download d = makeDownload({20, 21}, 30, 3);
+    d.humidities = {0, 0}; // what the file gives for a temperature-only logger
+    d.device.lowHum = 40;
+    d.device.lhAlarmMode = 1;
+    const Summary s = Summary::compute(d);
+    QVERIFY(!s.humidity.isValid());
+    QVERIFY(!s.alarm(AlarmKind::LowHumidity).applies);
+    QCOMPARE(s.alarm(AlarmKind::LowHumidity).excursions, 0);
+    QCOMPARE(s.verdict, Verdict::Ok);
+}
+
+void TestSummary::unitConversion()
+{
+    QCOMPARE(celsiusToUnit(25, 0), 25.0);
+    QCOMPARE(celsiusToUnit(25, 1), 77.0);
+    QCOMPARE(celsiusToUnit(-40, 1), -40.0);
+    QCOMPARE(unitToCelsius(77, 1), 25.0);
+    QCOMPARE(unitToCelsius(77, 0), 77.0);
+    QCOMPARE(celsiusDeltaToUnit(10, 1), 18.0);
+    QCOMPARE(celsiusDeltaToUnit(10, 0), 10.0);
+}
+
+QTEST_GUILESS_MAIN(TestSummary)
+#include "tst_summary.moc"
