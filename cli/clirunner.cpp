@@ -115,14 +115,14 @@ void CliRunner::start()
 
 void CliRunner::listPorts()
 {
-    const QList<QSerialPortInfo> ports = m_link->getAllPorts();
+    const QList<SerialPortDescription> ports = m_link->loggerPorts();
     if (ports.isEmpty()) {
         finish(ExitNoLogger, QStringLiteral("no logger found"));
         return;
     }
     QByteArray text;
-    for (const QSerialPortInfo& port : ports)
-        text += QStringLiteral("%1\t%2\n").arg(port.portName(), port.description()).toUtf8();
+    for (const SerialPortDescription& port : ports)
+        text += QStringLiteral("%1\t%2\n").arg(port.portName, port.description).toUtf8();
     m_out->write(text);
     finish(ExitOk);
 }
@@ -135,12 +135,12 @@ bool CliRunner::openLogger()
         ok = m_link->openDevice(name, QSerialPort::Baud115200, QSerialPort::Data8, QSerialPort::NoParity,
                                 QSerialPort::OneStop);
     } else {
-        const QList<QSerialPortInfo> ports = m_link->getAllPorts();
+        const QList<SerialPortDescription> ports = m_link->loggerPorts();
         if (ports.isEmpty()) {
             finish(ExitNoLogger, QStringLiteral("no logger found: plug one in, or name its port with --port"));
             return false;
         }
-        name = ports.first().systemLocation();
+        name = ports.first().systemLocation;
         if (ports.size() > 1)
             warn(QStringLiteral("%1 loggers found, using %2; choose one with --port").arg(ports.size()).arg(name));
         ok = m_link->open(ports.first(), QSerialPort::Baud115200, QSerialPort::Data8, QSerialPort::NoParity,

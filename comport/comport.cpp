@@ -1,7 +1,6 @@
 #include "comport.h"
 
 #include "comport_log.h"
-#include "portinfo.h"
 
 #include <QMutexLocker>
 #include <QTimer>
@@ -27,23 +26,44 @@ Comport::~Comport()
 bool Comport::open(const QSerialPortInfo& info, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
                    QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
 {
+    return openPort(info, info.systemLocation(), baudRate, dataBits, parity, stopBits);
+}
+
+bool Comport::open(const QString& path, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
+                   QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
+{
+    // A port the system lists keeps its description; anything else (a pseudo-terminal) is
+    // opened by its path alone.
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& port : ports) {
+        if (port.systemLocation() == path)
+            return openPort(port, path, baudRate, dataBits, parity, stopBits);
+    }
+    return openPort(QSerialPortInfo(), path, baudRate, dataBits, parity, stopBits);
+}
+
+bool Comport::openPort(const QSerialPortInfo& info, const QString& location, QSerialPort::BaudRate baudRate,
+                       QSerialPort::DataBits dataBits, QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
+{
     if (m_opened) {
-        m_lastError = tr("The serial port %1 is already open.").arg(m_portInfo.systemLocation());
-        qCDebug(lcComport).noquote() << "Comport::open" << info.systemLocation() << m_lastError;
+        m_lastError = tr("The serial port %1 is already open.").arg(m_location);
+        qCDebug(lcComport).noquote() << "Comport::open" << location << m_lastError;
         return false;
     }
 
     m_portInfo = info;
-    if (info.systemLocation().isEmpty()) {
+    m_location = location;
+    if (location.isEmpty()) {
         m_lastError = tr("No serial port was given.");
         qCDebug(lcComport).noquote() << "Comport::open" << m_lastError;
         return false;
     }
 
-    m_serialPort->setPort(info);
+    // The name may be a whole path: the port opens exactly the device it names.
+    m_serialPort->setPortName(location);
     if (!m_serialPort->open(QIODevice::ReadWrite)) {
         m_lastError = m_serialPort->errorString();
-        qCDebug(lcComport).noquote() << "Comport::open" << info.systemLocation() << m_lastError;
+        qCDebug(lcComport).noquote() << "Comport::open" << location << m_lastError;
         return false;
     }
 
@@ -60,26 +80,9 @@ bool Comport::open(const QSerialPortInfo& info, QSerialPort::BaudRate baudRate, 
 
     m_lastError.clear();
     m_opened = true;
-    qCDebug(lcComport).noquote() << "Comport::open" << info.systemLocation();
+    qCDebug(lcComport).noquote() << "Comport::open" << location;
     emit opened();
     return true;
-}
-
-bool Comport::open(const QString& path, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
-                   QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
-{
-    // A port the system lists keeps its identifiers; anything else (a pseudo-terminal)
-    // gets a description that names only its path.
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo& port : ports) {
-        if (port.systemLocation() == path)
-            return open(port, baudRate, dataBits, parity, stopBits);
-    }
-
-    SerialPortDescription description;
-    description.systemLocation = path;
-    description.portName = path.startsWith(QLatin1String("/dev/")) ? path.mid(5) : path.section(QLatin1Char('/'), -1);
-    return open(makeSerialPortInfo(description), baudRate, dataBits, parity, stopBits);
 }
 
 void Comport::setSampleInterval(int interval)
@@ -102,7 +105,7 @@ void Comport::close()
         m_buffer.clear();
     }
     m_opened = false;
-    qCDebug(lcComport).noquote() << "Comport::close" << m_portInfo.systemLocation();
+    qCDebug(lcComport).noquote() << "Comport::close" << m_location;
     emit closed();
 }
 

@@ -32,10 +32,14 @@ public:
 
     // The reason of the last failed open (for example a permission error), empty otherwise.
     QString lastError() const { return m_lastError; }
+    // The device path given to the last open, for example /dev/ttyACM0 or /dev/pts/4.
+    QString portLocation() const { return m_location; }
 
 private:
     // The opens above take the port and its settings; the bare SerialDevice::open() stays hidden.
     using SerialDevice::open;
+    bool openPort(const QSerialPortInfo& info, const QString& location, QSerialPort::BaudRate baudRate,
+                  QSerialPort::DataBits dataBits, QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
 
 public slots:
     void close() override;
@@ -49,7 +53,8 @@ private slots:
 
 protected:
     QSerialPort* m_serialPort = nullptr;
-    QSerialPortInfo m_portInfo;
+    QSerialPortInfo m_portInfo; // null for a port the system's list does not know
+    QString m_location;
     QTimer* m_timer = nullptr;
     int m_sampleInterval = 50;
     QMutex m_mutex;

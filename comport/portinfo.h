@@ -5,7 +5,10 @@
 #include <QSerialPortInfo>
 #include <QString>
 
-// What the system knows about one serial port: the fields a QSerialPortInfo reports.
+// What the system knows about one serial port: the fields a QSerialPortInfo reports. Our own
+// record, because a QSerialPortInfo can describe only the ports of the system's own list; a port
+// it does not know (the pseudo-terminal of a simulated logger) is described here and opened by
+// its systemLocation.
 struct SerialPortDescription
 {
     QString portName;       // for example ttyACM0, COM5, pts/3
@@ -18,7 +21,5 @@ struct SerialPortDescription
     bool hasIdentifiers = false;
 };
 
-// Builds a QSerialPortInfo for a port the system's own port list does not know (a
-// pseudo-terminal of the simulated logger, or a test's fake port), so that such a port can be
-// handed through every interface that takes a QSerialPortInfo.
-COMPORT_EXPORT QSerialPortInfo makeSerialPortInfo(const SerialPortDescription& description);
+// The description of a port of the system's list.
+COMPORT_EXPORT SerialPortDescription describePort(const QSerialPortInfo& info);

@@ -46,6 +46,16 @@ bool Loglink::open(const QSerialPortInfo& port, QSerialPort::BaudRate baudRate, 
     return Instrum::open();
 }
 
+bool Loglink::open(const SerialPortDescription& port, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
+                   QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
+{
+    if (m_active)
+        return false;
+    if (!m_plugport->open(port, baudRate, dataBits, parity, stopBits))
+        return false;
+    return Instrum::open();
+}
+
 bool Loglink::openDevice(const QString& path, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
                          QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
 {
@@ -64,6 +74,11 @@ QString Loglink::lastOpenError() const
 QList<QSerialPortInfo> Loglink::getAllPorts() const
 {
     return m_plugport->getAllPorts();
+}
+
+QList<SerialPortDescription> Loglink::loggerPorts() const
+{
+    return m_plugport->loggerPorts();
 }
 
 void Loglink::setVolumeRoot(const QString& dir)

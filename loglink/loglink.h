@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <instrum.h>
+#include <portinfo.h>
 
 class Plugport;
 class Flashvol;
@@ -31,6 +32,10 @@ public:
     using Instrum::open; // the base's open() stays reachable next to the overloads below
     virtual bool open(const QSerialPortInfo& port, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
                       QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
+    // Opens one of loggerPorts(): a port of the system's list or of an extra device source
+    // (a simulated logger), under the same checks as the overload above.
+    bool open(const SerialPortDescription& port, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
+              QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
     // Opens a serial device by path (any tty, a pseudo-terminal included) without looking for
     // the logger's USB identity. For the command-line tool and tests. When the path is a
     // logger's port, pulling that logger out still closes the connection.
@@ -38,7 +43,11 @@ public:
                     QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
     // The reason the last open failed (a permission error, say), empty if it did not.
     QString lastOpenError() const;
+    // The logger ports of the system's port list.
     QList<QSerialPortInfo> getAllPorts() const;
+    // Every logger port, those of extra device sources (simulated loggers) included: what a
+    // program offers the user to connect to.
+    QList<SerialPortDescription> loggerPorts() const;
     void initCommands() override;
 
     // Takes the samples from this directory instead of searching for the logger's volume. The

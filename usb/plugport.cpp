@@ -31,7 +31,21 @@ QList<QSerialPortInfo> Plugport::getAllPorts() const
         if (matchesIdentity(info.vendorIdentifier(), info.productIdentifier()))
             ports.append(info);
     }
+    return ports;
+}
+
+QList<SerialPortDescription> Plugport::loggerPorts() const
+{
+    QList<SerialPortDescription> ports;
+    const QList<QSerialPortInfo> listed = getAllPorts();
+    for (const QSerialPortInfo& info : listed)
+        ports.append(describePort(info));
     return ports + platformPorts();
+}
+
+bool Plugport::isHaveValidPort() const
+{
+    return !loggerPorts().isEmpty();
 }
 
 bool Plugport::getHardwareID(const QString& id, ushort& vid, ushort& pid)
@@ -54,19 +68,34 @@ bool Plugport::findRegistryEntry(const QString& portName, PlugportInfo* entry)
 bool Plugport::open(const QSerialPortInfo& info, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
                     QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
 {
-    if (!matchesIdentity(info.vendorIdentifier(), info.productIdentifier())) {
-        qCDebug(lcUsb).noquote() << "Plugport::open" << info.portName() << "is not a logger's port";
+    return openChecked(describePort(info), info, baudRate, dataBits, parity, stopBits);
+}
+
+bool Plugport::open(const SerialPortDescription& port, QSerialPort::BaudRate baudRate,
+                    QSerialPort::DataBits dataBits, QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
+{
+    return openChecked(port, QSerialPortInfo(), baudRate, dataBits, parity, stopBits);
+}
+
+bool Plugport::openChecked(const SerialPortDescription& port, const QSerialPortInfo& info,
+                           QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits, QSerialPort::Parity parity,
+                           QSerialPort::StopBits stopBits)
+{
+    if (!matchesIdentity(port.vendorId, port.productId)) {
+        qCDebug(lcUsb).noquote() << "Plugport::open" << port.portName << "is not a logger's port";
         return false;
     }
     PlugportInfo entry;
-    if (!findRegistryEntry(info.portName(), &entry)) {
-        qCDebug(lcUsb).noquote() << "Plugport::open" << info.portName() << "is not in the device registry";
+    if (!findRegistryEntry(port.portName, &entry)) {
+        qCDebug(lcUsb).noquote() << "Plugport::open" << port.portName << "is not in the device registry";
         return false;
     }
     m_info = entry;
-    if (!Comport::open(info, baudRate, dataBits, parity, stopBits)) {
+    const bool opened = info.isNull() ? Comport::open(port.systemLocation, baudRate, dataBits, parity, stopBits)
+                                      : Comport::open(info, baudRate, dataBits, parity, stopBits);
+    if (!opened) {
         // Most often a permission problem: the user may not open the logger's device.
-        qCDebug(lcUsb).noquote() << "Plugport::open" << info.systemLocation() << lastError();
+        qCDebug(lcUsb).noquote() << "Plugport::open" << port.systemLocation << lastError();
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "plugport_global.h"
 
 #include <comport.h>
+#include <portinfo.h>
 
 #include <QList>
 #include <QString>
@@ -38,6 +39,9 @@ public:
 
     bool open(const QSerialPortInfo& info, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
               QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
+    // Opens one of loggerPorts(), under the same checks.
+    bool open(const SerialPortDescription& port, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
+              QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
     // Opens a serial device by its path (a pseudo-terminal included). The registry entry of the
     // port, when it is a logger's, is remembered so that pulling the logger out still closes it.
     bool open(const QString& path, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
@@ -46,8 +50,15 @@ public:
     QList<PlugportInfo> getUSBInfo(ushort vid, ushort pid);
     static bool getHardwareID(const QString& id, ushort& vid, ushort& pid);
 
+    // Every logger port: those of the system's list and those of the extra device sources
+    // (simulated loggers), which a QSerialPortInfo cannot describe.
+    QList<SerialPortDescription> loggerPorts() const;
+
 public slots:
+    // The logger ports of the system's list.
     QList<QSerialPortInfo> getAllPorts() const override;
+    // Whether any logger port is present, the extra device sources' included.
+    bool isHaveValidPort() const override;
 
 signals:
     void arrival(QString devInfo);
@@ -63,9 +74,11 @@ private:
     bool findRegistryEntry(const QString& portName, PlugportInfo* entry);
     // Whether a removed device is the one whose port is open; the rule belongs to the platform.
     bool isOpenDevice(const QString& devInfo) const;
-    // The logger's ports the platform knows besides the system's port list (the simulated loggers
-    // on Linux), already filtered by identity.
-    QList<QSerialPortInfo> platformPorts() const;
+    bool openChecked(const SerialPortDescription& port, const QSerialPortInfo& info, QSerialPort::BaudRate baudRate,
+                     QSerialPort::DataBits dataBits, QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
+    // The logger's ports the platform knows besides the system's port list (the extra device
+    // sources on Linux), already filtered by identity.
+    QList<SerialPortDescription> platformPorts() const;
 
     ushort m_vid;
     ushort m_pid;

@@ -21,9 +21,9 @@ QString friendlyName(const QString& product, const QString& portName)
 
 } // namespace
 
-QList<QSerialPortInfo> Plugport::platformPorts() const
+QList<SerialPortDescription> Plugport::platformPorts() const
 {
-    QList<QSerialPortInfo> ports;
+    QList<SerialPortDescription> ports;
     const QList<ExtraDevice> devices = ExtraDevices::instance()->devices();
     for (const ExtraDevice& device : devices) {
         if (device.ttyPath.isEmpty() || !matchesIdentity(device.vendorId, device.productId))
@@ -37,7 +37,7 @@ QList<QSerialPortInfo> Plugport::platformPorts() const
         description.vendorId = device.vendorId;
         description.productId = device.productId;
         description.hasIdentifiers = true;
-        ports.append(makeSerialPortInfo(description));
+        ports.append(description);
     }
     return ports;
 }

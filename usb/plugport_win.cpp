@@ -44,7 +44,7 @@ QString getDeviceRegistryProperty(HDEVINFO deviceInfoSet, SP_DEVINFO_DATA* devic
 
 } // namespace
 
-QList<QSerialPortInfo> Plugport::platformPorts() const
+QList<SerialPortDescription> Plugport::platformPorts() const
 {
     // Every port of a logger is in the system's port list.
     return {};

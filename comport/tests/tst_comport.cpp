@@ -19,7 +19,6 @@ class ProbeComport : public Comport
 public:
     using Comport::Comport;
     const QTimer* timer() const { return m_timer; }
-    QSerialPortInfo portInfo() const { return m_portInfo; }
 };
 
 // A Comport whose port list the test chooses.
@@ -254,7 +253,7 @@ void ComportTest::secondOpenFailsAndKeepsTheFirstPort()
     QVERIFY(!openOn(*m_port, other));
     QVERIFY(!m_port->lastError().isEmpty());
     QCOMPARE(openedSpy.count(), 0);
-    QCOMPARE(m_port->portInfo().systemLocation(), m_pty->slavePath());
+    QCOMPARE(m_port->portLocation(), m_pty->slavePath());
 
     QVERIFY(m_port->write("still here"));
     QTRY_COMPARE_WITH_TIMEOUT(m_pty->received(), QByteArray("still here"), 10000);
@@ -349,7 +348,7 @@ void ComportTest::failedOpenKeepsTheReason()
     QVERIFY(!ok);
     QVERIFY(!m_port->lastError().isEmpty());
     QCOMPARE(openedSpy.count(), 0);
-    QCOMPARE(m_port->portInfo().systemLocation(), path);
+    QCOMPARE(m_port->portLocation(), path);
     QVERIFY(!m_port->write("x"));
 
     // A later good open clears the reason.

@@ -173,14 +173,14 @@ void SimRoundTrip::foundAndOpenedLikeARealLogger()
     QTRY_VERIFY_WITH_TIMEOUT(!arrival.isEmpty(), 10000);
     QCOMPARE(arrival.last().at(0).toBool(), true);
 
-    QSerialPortInfo found;
-    for (const QSerialPortInfo& info : m_link->getAllPorts())
-        if (info.systemLocation() == m_sim->portPath())
-            found = info;
-    QCOMPARE(found.systemLocation(), m_sim->portPath());
-    QCOMPARE(found.vendorIdentifier(), quint16(0x2E88));
-    QCOMPARE(found.productIdentifier(), quint16(0x4608));
-    QCOMPARE(found.serialNumber(), QStringLiteral("RT-0001"));
+    SerialPortDescription found;
+    for (const SerialPortDescription& port : m_link->loggerPorts())
+        if (port.systemLocation == m_sim->portPath())
+            found = port;
+    QCOMPARE(found.systemLocation, m_sim->portPath());
+    QCOMPARE(found.vendorId, quint16(0x2E88));
+    QCOMPARE(found.productId, quint16(0x4608));
+    QCOMPARE(found.serialNumber, QStringLiteral("RT-0001"));
     QVERIFY2(m_link->open(found, QSerialPort::Baud115200, QSerialPort::Data8, QSerialPort::NoParity, QSerialPort::OneStop),
              qPrintable(m_link->lastOpenError()));
     QSignalSpy done(m_link.get(), &Loglink::ReadParamCompleted);

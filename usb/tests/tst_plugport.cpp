@@ -28,7 +28,7 @@ ExtraDevice logger(const QString& serial, const QString& ttyPath, quint16 vid = 
     return device;
 }
 
-QSerialPortInfo portOf(const QString& portName, const QString& location, quint16 vid, quint16 pid)
+SerialPortDescription portOf(const QString& portName, const QString& location, quint16 vid, quint16 pid)
 {
     SerialPortDescription description;
     description.portName = portName;
@@ -36,16 +36,17 @@ QSerialPortInfo portOf(const QString& portName, const QString& location, quint16
     description.vendorId = vid;
     description.productId = pid;
     description.hasIdentifiers = vid != 0 || pid != 0;
-    return makeSerialPortInfo(description);
+    return description;
 }
 
-QSerialPortInfo findPort(const QList<QSerialPortInfo>& ports, const QString& location)
+// The port of the list at this location; an empty description when it is not listed.
+SerialPortDescription findPort(const QList<SerialPortDescription>& ports, const QString& location)
 {
-    for (const QSerialPortInfo& port : ports) {
-        if (port.systemLocation() == location)
+    for (const SerialPortDescription& port : ports) {
+        if (port.systemLocation == location)
             return port;
     }
-    return QSerialPortInfo();
+    return SerialPortDescription();
 }
 
 // Records the order of a port's closed() and removed() signals.
@@ -146,21 +147,25 @@ void TestPlugport::portListAndRegistryShowSimulatedLoggers()
     Plugport port(0x2E88, 0x4608);
     FakeDeviceSource* source = fakeDevices();
 
-    const int before = port.getAllPorts().size();
+    const int before = port.loggerPorts().size();
+    const QList<QSerialPortInfo> systemPorts = port.getAllPorts();
     source->plug(logger("own#1", own.slavePath()));
     source->plug(logger("ALT", alternate.slavePath(), 0x5656, 0x4608));
     source->plug(logger("FTDI", other.slavePath(), 0x0403, 0x6001));
     QVERIFY(port.isHaveValidPort());
 
-    const QList<QSerialPortInfo> ports = port.getAllPorts();
+    const QList<SerialPortDescription> ports = port.loggerPorts();
     QCOMPARE(ports.size(), before + 2);
-    const QSerialPortInfo ownPort = findPort(ports, own.slavePath());
-    QCOMPARE(ownPort.portName(), own.slavePath().mid(5));
-    QCOMPARE(ownPort.vendorIdentifier(), quint16(0x2E88));
-    QCOMPARE(ownPort.productIdentifier(), quint16(0x4608));
-    QCOMPARE(ownPort.serialNumber(), QString("own#1"));
-    QVERIFY(!findPort(ports, alternate.slavePath()).isNull());
-    QVERIFY(findPort(ports, other.slavePath()).isNull());
+    const SerialPortDescription ownPort = findPort(ports, own.slavePath());
+    QCOMPARE(ownPort.portName, own.slavePath().mid(5));
+    QCOMPARE(ownPort.vendorId, quint16(0x2E88));
+    QCOMPARE(ownPort.productId, quint16(0x4608));
+    QCOMPARE(ownPort.serialNumber, QString("own#1"));
+    QCOMPARE(ownPort.description, QString("TH Logger"));
+    QVERIFY(!findPort(ports, alternate.slavePath()).systemLocation.isEmpty());
+    QVERIFY(findPort(ports, other.slavePath()).systemLocation.isEmpty());
+    // The system's own list knows nothing of pseudo-terminals.
+    QCOMPARE(port.getAllPorts().size(), systemPorts.size());
 
     const QString name = own.slavePath().mid(5); // pts/N
     bool found = false;
@@ -177,7 +182,7 @@ void TestPlugport::portListAndRegistryShowSimulatedLoggers()
         QVERIFY(entry.portName != name);
 
     cleanup();
-    QCOMPARE(port.getAllPorts().size(), before);
+    QCOMPARE(port.loggerPorts().size(), before);
 }
 
 void TestPlugport::openNeedsTheRegistryEntry_data()
@@ -228,8 +233,8 @@ void TestPlugport::openFailureIsLoggedWithReason()
     const QString missing = QStringLiteral("/nonexistent/ttyLOGGER");
     fakeDevices()->plug(logger("A1", missing));
     Plugport port(0x2E88, 0x4608);
-    const QSerialPortInfo info = findPort(port.getAllPorts(), missing);
-    QVERIFY(!info.isNull());
+    const SerialPortDescription info = findPort(port.loggerPorts(), missing);
+    QVERIFY(!info.systemLocation.isEmpty());
 
     previousFilter = QLoggingCategory::installFilter(usbDebugOn);
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Plugport::open /nonexistent/ttyLOGGER \\S.*"));
@@ -270,7 +275,7 @@ void TestPlugport::removalClosesOnlyTheOpenLogger()
     Plugport port(0x2E88, 0x4608);
     EventLog log;
     log.watch(&port);
-    QVERIFY(port.open(findPort(port.getAllPorts(), first.slavePath()), kBaud, kData, kParity, kStop));
+    QVERIFY(port.open(findPort(port.loggerPorts(), first.slavePath()), kBaud, kData, kParity, kStop));
 
     // A second logger of the same model goes: the open one stays connected.
     source->unplug("B2");
@@ -294,7 +299,7 @@ void TestPlugport::alternatePairRemovalLeavesPortOpen()
     Plugport port(0x2E88, 0x4608);
     EventLog log;
     log.watch(&port);
-    QVERIFY(port.open(findPort(port.getAllPorts(), pty.slavePath()), kBaud, kData, kParity, kStop));
+    QVERIFY(port.open(findPort(port.loggerPorts(), pty.slavePath()), kBaud, kData, kParity, kStop));
     source->unplug("A1ALT");
     QCOMPARE(log.events, QStringList());
     QVERIFY(port.write("x"));
@@ -326,7 +331,7 @@ void TestPlugport::destroyingOpenPortClosesOnce()
     auto port = std::make_unique<Plugport>(0x2E88, 0x4608);
     EventLog log;
     log.watch(port.get());
-    QVERIFY(port->open(findPort(port->getAllPorts(), pty.slavePath()), kBaud, kData, kParity, kStop));
+    QVERIFY(port->open(findPort(port->loggerPorts(), pty.slavePath()), kBaud, kData, kParity, kStop));
     port.reset();
     QCOMPARE(log.events, QStringList{"closed"});
 

@@ -25,14 +25,15 @@ ExtraDevice logger(const QString& serial, const QString& ttyPath)
     return device;
 }
 
-QSerialPortInfo portAt(const Loglink& link, const QString& location)
+// The port of the list at this location; an empty description when it is not listed.
+SerialPortDescription portAt(const Loglink& link, const QString& location)
 {
-    const QList<QSerialPortInfo> ports = link.getAllPorts();
-    for (const QSerialPortInfo& port : ports) {
-        if (port.systemLocation() == location)
+    const QList<SerialPortDescription> ports = link.loggerPorts();
+    for (const SerialPortDescription& port : ports) {
+        if (port.systemLocation == location)
             return port;
     }
-    return QSerialPortInfo();
+    return SerialPortDescription();
 }
 
 QList<bool> flags(const QSignalSpy& spy)
@@ -95,7 +96,7 @@ void TestLoglinkConnection::arrivalWhileClosedTellsWhetherAPortExists()
     source->plug(logger("A1", QString()));
     source->plug(logger("A1", m_first->slavePath()));
     QCOMPARE(flags(arrival), (QList<bool>{false, true}));
-    QVERIFY(!portAt(link, m_first->slavePath()).isNull());
+    QVERIFY(!portAt(link, m_first->slavePath()).systemLocation.isEmpty());
 }
 
 void TestLoglinkConnection::removalAfterTheLastLoggerReportsNoPort()
@@ -185,7 +186,7 @@ void TestLoglinkConnection::openRefusesAPortThatIsNotALogger()
     other.vendorId = 0x0403;
     other.productId = 0x6001;
     fakeDevices()->plug(other);
-    QVERIFY(portAt(link, m_first->slavePath()).isNull());
+    QVERIFY(portAt(link, m_first->slavePath()).systemLocation.isEmpty());
 
     SerialPortDescription description;
     description.portName = m_first->slavePath().mid(5);
@@ -193,7 +194,7 @@ void TestLoglinkConnection::openRefusesAPortThatIsNotALogger()
     description.vendorId = other.vendorId;
     description.productId = other.productId;
     description.hasIdentifiers = true;
-    QVERIFY(!link.open(makeSerialPortInfo(description), kBaud, kData, kParity, kStop));
+    QVERIFY(!link.open(description, kBaud, kData, kParity, kStop));
     QVERIFY(!link.open(QSerialPortInfo(), kBaud, kData, kParity, kStop));
     QVERIFY(!link.actived());
 }
