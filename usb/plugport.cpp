@@ -81,6 +81,13 @@ bool Plugport::openChecked(const SerialPortDescription& port, const QSerialPortI
                            QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits, QSerialPort::Parity parity,
                            QSerialPort::StopBits stopBits)
 {
+    // Refused before anything changes: the entry of the port already open is what decides
+    // whether pulling a logger out closes it.
+    if (m_opened) {
+        m_lastError = tr("The serial port %1 is already open.").arg(portLocation());
+        qCDebug(lcUsb).noquote() << "Plugport::open" << port.portName << m_lastError;
+        return false;
+    }
     if (!matchesIdentity(port.vendorId, port.productId)) {
         qCDebug(lcUsb).noquote() << "Plugport::open" << port.portName << "is not a logger's port";
         return false;

@@ -92,6 +92,8 @@ private slots:
     void removalClosesOnlyTheOpenLogger();
     void alternatePairRemovalLeavesPortOpen();
     void openByPathClosesWhenItsLoggerGoes();
+    void refusedSecondOpenKeepsTheOpenLoggersEntry_data();
+    void refusedSecondOpenKeepsTheOpenLoggersEntry();
     void destroyingOpenPortClosesOnce();
 };
 
@@ -317,6 +319,38 @@ void TestPlugport::openByPathClosesWhenItsLoggerGoes()
     log.watch(&port);
     QVERIFY(port.open(pty.slavePath(), kBaud, kData, kParity, kStop));
     QVERIFY(!port.open(pty.slavePath(), kBaud, kData, kParity, kStop));
+    source->unplug("A1");
+    QCOMPARE(log.events, (QStringList{"closed", "removed A1"}));
+}
+
+void TestPlugport::refusedSecondOpenKeepsTheOpenLoggersEntry_data()
+{
+    QTest::addColumn<bool>("byPath");
+    QTest::newRow("from the port list") << false;
+    QTest::newRow("by path") << true;
+}
+
+void TestPlugport::refusedSecondOpenKeepsTheOpenLoggersEntry()
+{
+    QFETCH(bool, byPath);
+    PtyPair first, second;
+    QVERIFY(first.isValid() && second.isValid());
+    FakeDeviceSource* source = fakeDevices();
+    source->plug(logger("A1", first.slavePath()));
+    source->plug(logger("B2", second.slavePath(), 0x5656, 0x4608));
+
+    Plugport port(0x2E88, 0x4608);
+    EventLog log;
+    log.watch(&port);
+    QVERIFY(port.open(findPort(port.loggerPorts(), first.slavePath()), kBaud, kData, kParity, kStop));
+    if (byPath)
+        QVERIFY(!port.open(second.slavePath(), kBaud, kData, kParity, kStop));
+    else
+        QVERIFY(!port.open(findPort(port.loggerPorts(), second.slavePath()), kBaud, kData, kParity, kStop));
+
+    // The logger really open is still the one whose removal closes the port.
+    source->unplug("B2");
+    QCOMPARE(log.events, QStringList());
     source->unplug("A1");
     QCOMPARE(log.events, (QStringList{"closed", "removed A1"}));
 }
