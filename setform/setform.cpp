@@ -78,6 +78,9 @@ Setform::Setform(Loglink* loglink, QWidget* parent, Qt::WindowFlags flags)
     m_param = m_loglink->getDeviceParam();
 
     m_clockTimer = startTimer(kClockMs, Qt::CoarseTimer);
+    // Right from the start, not after the first tick: a write or an appointment check made
+    // before it would take the edit's default date as the PC time.
+    ui->dateEdtPC->setDateTime(QDateTime::currentDateTime());
 
     connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::close);
 
@@ -171,11 +174,7 @@ void Setform::showAlarmDelay(unsigned int alarmTime, quint8 mode, QSpinBox* h, Q
     // In Accumulate mode the logger counts the delay in whole intervals: it is never shorter than one.
     if (mode == kAlarmAccumulate)
         t = std::max(t, unsigned(m_param.interval));
-    unsigned char hh, mm, ss;
-    secondToTime(t, &hh, &mm, &ss);
-    h->setValue(hh);
-    m->setValue(mm);
-    s->setValue(ss);
+    split(t, h, m, s);
 }
 
 void Setform::displayParameters()
@@ -205,11 +204,7 @@ void Setform::displayParameters()
     ui->cbbLHMode->setCurrentIndex(m_param.lhAlarmMode - 1);
 
     m_param.interval = m_param.interval / int(kIntervalStep) * int(kIntervalStep);
-    unsigned char h, m, s;
-    secondToTime(unsigned(std::max(m_param.interval, 0)), &h, &m, &s);
-    ui->spIntvH->setValue(h);
-    ui->spIntvM->setValue(m);
-    ui->spIntvS2->setValue(s);
+    split(unsigned(std::max(m_param.interval, 0)), ui->spIntvH, ui->spIntvM, ui->spIntvS2);
 
     showAlarmDelay(m_param.htAlarmTime, m_param.htAlarmMode, ui->spHTTimeH, ui->spHTTimeM, ui->spHTTimeS);
     showAlarmDelay(m_param.ltAlarmTime, m_param.ltAlarmMode, ui->spLTTimeH, ui->spLTTimeM, ui->spLTTimeS);

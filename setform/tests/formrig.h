@@ -87,12 +87,22 @@ public:
         form->displayParameters();
     }
 
-    // Presses Write and waits for the write to finish at the logger.
+    // Presses Write and waits for the write to finish at the logger; then enables the dialog again.
     bool write()
     {
         QSignalSpy done(link.get(), &Loglink::WriteParamCompleted);
         child<QPushButton>("btnWrite")->click();
-        return done.wait(10000) && link->lastSequenceOk();
+        if (!done.wait(10000)) {
+            qWarning() << "FormRig::write" << "no completion";
+            return false;
+        }
+        if (!link->lastSequenceOk()) {
+            qWarning() << "FormRig::write" << "the logger did not answer every request";
+            return false;
+        }
+        // What the main window does on WriteParamCompleted.
+        form->setEnabled(true);
+        return true;
     }
 
     template <class T>

@@ -78,6 +78,10 @@ void SetformLayout::initialStatesAndRanges()
     QCOMPARE(form.windowTitle(), QStringLiteral("Parameters"));
     auto child = [&form](const char* name) { return form.findChild<QWidget*>(QString::fromLatin1(name)); };
 
+    // The PC clock shows now from the start, not the edit's default date until the first tick.
+    const qint64 pcLag = qobject_cast<QDateTimeEdit*>(child("dateEdtPC"))->dateTime().secsTo(QDateTime::currentDateTime());
+    QVERIFY2(pcLag >= 0 && pcLag <= 1, qPrintable(QString::number(pcLag)));
+
     QVERIFY(qobject_cast<QLineEdit*>(child("edtModel"))->isReadOnly());
     QVERIFY(!child("dateEditBespoke")->isEnabled());
     QVERIFY(qobject_cast<QCheckBox*>(child("cbUpdateTime"))->isChecked());
