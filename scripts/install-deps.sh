@@ -12,7 +12,7 @@ packages=(
   # the desktop program: SQL (history files), SVG (images drawn as SVG), translations tools,
   # the chart, the spreadsheet writer, the toolkit's own Chinese texts and a font that shows Chinese
   libqt5sql5-sqlite libqt5svg5-dev qttools5-dev-tools qttools5-dev qttranslations5-l10n
-  libqcustomplot-dev libxlsxwriter-dev fonts-wqy-microhei
+  libqcustomplot-dev libxlsxwriter-dev zlib1g-dev fonts-wqy-microhei
   # looking at what we build: a real X server, PDF and spreadsheet readers
   xvfb xauth poppler-utils python3-openpyxl
   # hot-plug tests through libudev without hardware

@@ -1,0 +1,3 @@
+#include "report_log.h"
+
+Q_LOGGING_CATEGORY(lcReport, "logdesk.report")

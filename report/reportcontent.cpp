@@ -1,0 +1,260 @@
+#include "reportcontent.h"
+
+#include <loglink.h>
+
+#include <cmath>
+
+ReportContent::ReportContent(const Download& download, const Summary& summary)
+    : m_download(download), m_summary(summary)
+{
+}
+
+QString ReportContent::title() const
+{
+    return hasHumidity() ? tr("Temperature and humidity report") : tr("Temperature report");
+}
+
+QString ReportContent::loggerLine() const
+{
+    const DeviceParam& d = m_download.device;
+    QString line = tr("ID %1").arg(d.deviceId, 3, 10, QLatin1Char('0'));
+    if (!d.serialNumber.isEmpty())
+        line += QLatin1String(", ") + tr("SN %1").arg(d.serialNumber);
+    return line;
+}
+
+QString ReportContent::temperatureUnit() const
+{
+    return m_download.downloadUnit == 0 ? QStringLiteral("°C") : QStringLiteral("°F");
+}
+
+QString ReportContent::humidityUnit()
+{
+    return QStringLiteral("%RH");
+}
+
+QString ReportContent::timeHeader() const
+{
+    return tr("Time");
+}
+
+QString ReportContent::indexHeader() const
+{
+    return tr("No.");
+}
+
+QString ReportContent::temperatureHeader() const
+{
+    return tr("Temperature (%1)").arg(temperatureUnit());
+}
+
+QString ReportContent::humidityHeader() const
+{
+    return tr("Humidity (%1)").arg(humidityUnit());
+}
+
+QString ReportContent::timeZoneLine() const
+{
+    return tr("Times in local time: %1").arg(m_clock.describe(m_summary.firstTime));
+}
+
+double ReportContent::displayTemperature(double celsius) const
+{
+    return celsiusToUnit(celsius, m_download.downloadUnit);
+}
+
+QString ReportContent::temperatureText(double celsius) const
+{
+    const double v = displayTemperature(celsius);
+    return std::isfinite(v) ? QString::number(v, 'f', 1) : QString();
+}
+
+QString ReportContent::humidityText(double rh)
+{
+    return std::isfinite(rh) ? QString::number(rh, 'f', 1) : QString();
+}
+
+QString ReportContent::timeText(qint64 utcSeconds) const
+{
+    if (utcSeconds == LocalClock::kInvalidTime)
+        return tr("invalid time");
+    return QString::fromLatin1(m_clock.plainText(utcSeconds));
+}
+
+QString ReportContent::durationText(qint64 seconds)
+{
+    if (seconds < 0)
+        seconds = 0;
+    const qint64 days = seconds / 86400;
+    const qint64 rest = seconds % 86400;
+    const QString clock = QStringLiteral("%1:%2:%3")
+                              .arg(rest / 3600, 2, 10, QLatin1Char('0'))
+                              .arg(rest / 60 % 60, 2, 10, QLatin1Char('0'))
+                              .arg(rest % 60, 2, 10, QLatin1Char('0'));
+    if (days == 0)
+        return clock;
+    return tr("%1 d %2").arg(days).arg(clock);
+}
+
+QString ReportContent::alarmName(AlarmKind kind)
+{
+    switch (kind) {
+    case AlarmKind::HighTemperature:
+        return tr("High temperature");
+    case AlarmKind::LowTemperature:
+        return tr("Low temperature");
+    case AlarmKind::HighHumidity:
+        return tr("High humidity");
+    case AlarmKind::LowHumidity:
+        return tr("Low humidity");
+    }
+    return QString();
+}
+
+ReportLine ReportContent::numberLine(const QString& label, double value, const QString& unit, qint64 time) const
+{
+    ReportLine line;
+    line.label = label;
+    line.kind = ReportLine::Kind::Number;
+    line.number = value;
+    line.unit = unit;
+    line.time = time;
+    line.text = QString::number(value, 'f', 1) + QLatin1Char(' ') + unit;
+    if (time != LocalClock::kInvalidTime)
+        line.text += QLatin1String("  ") + tr("at %1").arg(timeText(time));
+    return line;
+}
+
+ReportLine ReportContent::textLine(const QString& label, const QString& text) const
+{
+    ReportLine line;
+    line.label = label;
+    line.text = text;
+    return line;
+}
+
+ReportLine ReportContent::timeLine(const QString& label, qint64 utcSeconds) const
+{
+    ReportLine line;
+    line.label = label;
+    line.text = timeText(utcSeconds);
+    if (utcSeconds != LocalClock::kInvalidTime) {
+        line.kind = ReportLine::Kind::Time;
+        line.time = utcSeconds;
+    }
+    return line;
+}
+
+QVector<ReportSection> ReportContent::sections() const
+{
+    const DeviceParam& d = m_download.device;
+    const Summary& s = m_summary;
+    QVector<ReportSection> out;
+
+    ReportSection logger{tr("Logger"), {}};
+    logger.lines << textLine(tr("Model"), Loglink::modelToStr(d.model));
+    logger.lines << textLine(tr("Serial number"), d.serialNumber);
+    logger.lines << textLine(tr("Device ID"), QStringLiteral("%1").arg(d.deviceId, 3, 10, QLatin1Char('0')));
+    logger.lines << textLine(tr("Description"), d.description);
+    logger.lines << textLine(tr("Logger time zone"), LocalClock::offsetText(int(d.timeZone) * 3600));
+    logger.lines << textLine(tr("Display unit"), temperatureUnit());
+    out << logger;
+
+    ReportSection settings{tr("Settings"), {}};
+    settings.lines << textLine(tr("Sample interval"), durationText(s.intervalSeconds));
+    settings.lines << textLine(tr("Start mode"), Loglink::startSignToStr(d.startMode));
+    settings.lines << textLine(tr("Start delay"), tr("%1 min").arg(d.startDelay));
+    settings.lines << textLine(tr("Stop by key"), d.stopMode == 0 ? tr("allowed") : tr("not allowed"));
+    settings.lines << textLine(tr("Recording mode"), d.recordingMode == 1 ? tr("Circulatory") : tr("Normal"));
+    out << settings;
+
+    ReportSection recording{tr("Recording"), {}};
+    recording.lines << timeLine(tr("First sample"), s.firstTime);
+    recording.lines << timeLine(tr("Last sample"), s.lastTime);
+    recording.lines << textLine(tr("Duration"), durationText(s.durationSeconds()));
+    QString count = QString::number(s.count);
+    if (m_download.announcedCount > 0 && m_download.announcedCount != s.count)
+        count = tr("%1 of %2 announced by the logger").arg(s.count).arg(m_download.announcedCount);
+    recording.lines << textLine(tr("Samples"), count);
+    if (m_download.unreadableRows > 0)
+        recording.lines << textLine(tr("Unreadable rows"), QString::number(m_download.unreadableRows));
+    recording.lines << timeLine(tr("Downloaded"), m_download.downloadedAt);
+    out << recording;
+
+    ReportSection stats{tr("Statistics"), {}};
+    const QString tu = temperatureUnit();
+    if (s.temperature.isValid()) {
+        stats.lines << numberLine(tr("Minimum temperature"), displayTemperature(s.temperature.minimum), tu,
+                                  s.temperature.minimumTime);
+        stats.lines << numberLine(tr("Maximum temperature"), displayTemperature(s.temperature.maximum), tu,
+                                  s.temperature.maximumTime);
+        stats.lines << numberLine(tr("Average temperature"), displayTemperature(s.temperature.average), tu);
+    }
+    if (s.mktValid)
+        stats.lines << numberLine(tr("Mean kinetic temperature"), displayTemperature(s.mkt), tu);
+    if (hasHumidity() && s.humidity.isValid()) {
+        stats.lines << numberLine(tr("Minimum humidity"), s.humidity.minimum, humidityUnit(), s.humidity.minimumTime);
+        stats.lines << numberLine(tr("Maximum humidity"), s.humidity.maximum, humidityUnit(), s.humidity.maximumTime);
+        stats.lines << numberLine(tr("Average humidity"), s.humidity.average, humidityUnit());
+    }
+    out << stats;
+    return out;
+}
+
+QStringList ReportContent::alarmHeader() const
+{
+    return {tr("Alarm"), tr("Limit"), tr("Mode"), tr("Delay"), tr("Excursions"), tr("Longest"),
+            tr("Total out of range"), tr("First out of range"), tr("Verdict")};
+}
+
+QVector<ReportAlarmRow> ReportContent::alarmRows() const
+{
+    QVector<ReportAlarmRow> rows;
+    for (const AlarmStats& a : m_summary.alarms) {
+        if (!a.applies)
+            continue;
+        const bool temperature = a.kind == AlarmKind::HighTemperature || a.kind == AlarmKind::LowTemperature;
+        const QString limitText = temperature ? temperatureText(a.threshold) + QLatin1Char(' ') + temperatureUnit()
+                                              : humidityText(a.threshold) + QLatin1Char(' ') + humidityUnit();
+        ReportAlarmRow row;
+        row.enabled = a.enabled;
+        row.alarm = a.enabled && a.verdict == Verdict::Alarm;
+        row.cells << alarmName(a.kind);
+        if (!a.enabled) {
+            row.cells << limitText << tr("off") << QString() << QString() << QString() << QString() << QString()
+                      << QString();
+        } else {
+            row.cells << limitText << Loglink::alarmModeToStr(a.mode) << durationText(a.delaySeconds)
+                      << QString::number(a.excursions) << durationText(a.longestSeconds)
+                      << durationText(a.totalSeconds)
+                      << (a.firstIndex >= 0 ? timeText(a.firstTime) : QString())
+                      << (a.verdict == Verdict::Alarm ? tr("ALARM") : tr("OK"));
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+QString ReportContent::verdictLabel() const
+{
+    return tr("Verdict");
+}
+
+QString ReportContent::verdictText() const
+{
+    return isAlarm() ? tr("ALARM") : tr("OK");
+}
+
+double ReportContent::limit(AlarmKind kind) const
+{
+    const AlarmStats& a = m_summary.alarm(kind);
+    if (!a.applies || !a.enabled)
+        return std::nan("");
+    const bool temperature = kind == AlarmKind::HighTemperature || kind == AlarmKind::LowTemperature;
+    return temperature ? displayTemperature(a.threshold) : a.threshold;
+}
+
+double ReportContent::highTemperatureLimit() const { return limit(AlarmKind::HighTemperature); }
+double ReportContent::lowTemperatureLimit() const { return limit(AlarmKind::LowTemperature); }
+double ReportContent::highHumidityLimit() const { return limit(AlarmKind::HighHumidity); }
+double ReportContent::lowHumidityLimit() const { return limit(AlarmKind::LowHumidity); }

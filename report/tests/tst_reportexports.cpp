@@ -1,0 +1,348 @@
+// The exports read back by real readers: the spreadsheet by openpyxl, the CSV by Python's csv
+// module, the PDF by poppler's pdfinfo, pdftotext, pdffonts and pdfimages.
+#include "reportfixture.h"
+
+#include <csvexport.h>
+#include <pdfreport.h>
+#include <reportcontent.h>
+#include <xlsxexport.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <ctime>
+
+#include <sys/resource.h>
+
+enum class Format { Csv, Xlsx, Pdf };
+Q_DECLARE_METATYPE(Format)
+
+namespace {
+
+ExportResult exportAs(Format format, const ReportContent& content, const QString& path,
+                      const ExportProgress& progress = ExportProgress())
+{
+    switch (format) {
+    case Format::Csv:
+        return CsvExport::write(content, path, progress);
+    case Format::Xlsx:
+        return XlsxExport::write(content, path, progress);
+    case Format::Pdf:
+        return PdfReport::write(content, path, progress);
+    }
+    return ExportResult();
+}
+
+QJsonDocument runPython(const QString& script, const QStringList& args)
+{
+    QString error;
+    const QByteArray out = runTool(python(), QStringList{QStringLiteral("-c"), script} + args, &error);
+    if (out.isEmpty())
+        qWarning().noquote() << error;
+    return QJsonDocument::fromJson(out);
+}
+
+} // namespace
+
+class TestReportExports : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void csvReadsBack_data();
+    void csvReadsBack();
+    void xlsxReadsBack();
+    void pdfReadsBack();
+    void pdfOfLoggerWithoutHumidity();
+    void progressAndCancel_data();
+    void progressAndCancel();
+    void fullDiskLeavesNoFile_data();
+    void fullDiskLeavesNoFile();
+    void failedExportLeavesNoFile_data();
+    void failedExportLeavesNoFile();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestReportExports::initTestCase()
+{
+    // The samples cross the spring change of Central European time.
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    QVERIFY(m_dir.isValid());
+}
+
+void TestReportExports::csvReadsBack_data()
+{
+    QTest::addColumn<quint8>("unit");
+    QTest::newRow("celsius") << quint8(0);
+    QTest::newRow("fahrenheit") << quint8(1);
+}
+
+void TestReportExports::csvReadsBack()
+{
+    QFETCH(quint8, unit);
+    const Download d = makeDownload(1500, 60, unit);
+    const Summary s = Summary::compute(d);
+    const ReportContent content(d, s);
+    const QString path = m_dir.filePath(QStringLiteral("samples-%1.csv").arg(unit));
+    const ExportResult r = CsvExport::write(content, path);
+    QVERIFY2(r.ok, qPrintable(r.errorText));
+
+    const QJsonDocument doc = runPython(QStringLiteral(R"(
+import csv, json, sys
+with open(sys.argv[1], newline='', encoding='utf-8') as f:
+    rows = list(csv.reader(f))
+print(json.dumps({"header": rows[0], "rows": rows[1:]}))
+)"),
+                                        {path});
+    const QJsonObject o = doc.object();
+    const QString tu = unit == 0 ? QStringLiteral("°C") : QStringLiteral("°F");
+    QCOMPARE(o.value("header").toArray().toVariantList(),
+             QVariantList({"No.", "Time", "Temperature (" + tu + ")", "Humidity (%RH)"}));
+    const QJsonArray rows = o.value("rows").toArray();
+    QCOMPARE(rows.size(), d.count());
+    // 12:00 UTC is 13:00 in winter time; on 2024-03-31 at 01:00 UTC the clocks go to 03:00.
+    QCOMPARE(rows.at(0).toArray().at(1).toString(), QStringLiteral("2024-03-30T13:00:00+01:00"));
+    const int beforeChange = int((1711846800 - 1711800000) / 60) - 1;
+    QCOMPARE(rows.at(beforeChange).toArray().at(1).toString(), QStringLiteral("2024-03-31T01:59:00+01:00"));
+    QCOMPARE(rows.at(beforeChange + 1).toArray().at(1).toString(), QStringLiteral("2024-03-31T03:00:00+02:00"));
+    for (int i : {0, 1, 777, d.count() - 1}) {
+        const QJsonArray row = rows.at(i).toArray();
+        QCOMPARE(row.at(0).toString().toInt(), i + 1);
+        const double expected = unit == 0 ? d.temperatures.at(i) : std::round((d.temperatures.at(i) * 1.8 + 32) * 100) / 100;
+        QCOMPARE(row.at(2).toString().toDouble(), expected);
+        QCOMPARE(row.at(3).toString().toDouble(), d.humidities.at(i));
+    }
+}
+
+void TestReportExports::xlsxReadsBack()
+{
+    Download d = makeDownload(2000);
+    d.times[5] = Download::kInvalidTime; // a row the logger gave no time for stays, without a time
+    const Summary s = Summary::compute(d);
+    QCOMPARE(s.verdict, Verdict::Alarm);
+    const ReportContent content(d, s);
+    const QString path = m_dir.filePath(QStringLiteral("report.xlsx"));
+    const ExportResult r = XlsxExport::write(content, path);
+    QVERIFY2(r.ok, qPrintable(r.errorText));
+
+    const QJsonDocument doc = runPython(QStringLiteral(R"(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+data = wb["Data"]
+summary = wb["Summary"]
+rows = []
+for row in data.iter_rows(min_row=2, values_only=False):
+    rows.append([row[0].value, row[1].value.isoformat() if row[1].value is not None else None,
+                 row[1].is_date, row[2].value, row[3].value])
+verdict = None
+labels = {}
+for row in summary.iter_rows(values_only=True):
+    if row[0] is not None and row[1] is not None:
+        labels[str(row[0])] = row[1].isoformat() if hasattr(row[1], "isoformat") else row[1]
+print(json.dumps({"sheets": wb.sheetnames, "header": [c.value for c in data[1]], "freeze": data.freeze_panes,
+                  "rows": rows, "labels": labels}))
+)"),
+                                        {path});
+    const QJsonObject o = doc.object();
+    QCOMPARE(o.value("sheets").toArray().toVariantList(), QVariantList({"Summary", "Data"}));
+    QCOMPARE(o.value("header").toArray().toVariantList(),
+             QVariantList({"No.", "Time", "Temperature (°C)", "Humidity (%RH)"}));
+    QCOMPARE(o.value("freeze").toString(), QStringLiteral("A2"));
+    const QJsonArray rows = o.value("rows").toArray();
+    QCOMPARE(rows.size(), d.count());
+    const QJsonArray first = rows.at(0).toArray();
+    QCOMPARE(first.at(0).toInt(), 1);
+    QCOMPARE(first.at(1).toString(), QStringLiteral("2024-03-30T13:00:00"));
+    QVERIFY(first.at(2).toBool());
+    QCOMPARE(first.at(3).toDouble(), d.temperatures.at(0));
+    QCOMPARE(first.at(4).toDouble(), d.humidities.at(0));
+    QVERIFY(rows.at(5).toArray().at(1).isNull());
+    QCOMPARE(rows.at(5).toArray().at(3).toDouble(), d.temperatures.at(5));
+    // After the change to summer time the wall clock jumps an hour.
+    QCOMPARE(rows.at(1000).toArray().at(1).toString(), QStringLiteral("2024-03-31T06:40:00"));
+
+    const QJsonObject labels = o.value("labels").toObject();
+    QCOMPARE(labels.value("Verdict").toString(), QStringLiteral("ALARM"));
+    QCOMPARE(labels.value("Serial number").toString(), d.device.serialNumber);
+    QCOMPARE(labels.value("First sample").toString(), QStringLiteral("2024-03-30T13:00:00"));
+    QCOMPARE(labels.value("Maximum temperature").toDouble(), s.temperature.maximum);
+}
+
+void TestReportExports::pdfReadsBack()
+{
+    const Download d = makeDownload(1000);
+    const Summary s = Summary::compute(d);
+    const ReportContent content(d, s);
+    const QString path = m_dir.filePath(QStringLiteral("report.pdf"));
+    const ExportResult r = PdfReport::write(content, path);
+    QVERIFY2(r.ok, qPrintable(r.errorText));
+    QVERIFY(r.pages >= 5);
+
+    QString error;
+    const QByteArray info = runTool(QStringLiteral("pdfinfo"), {path}, &error);
+    QVERIFY2(!info.isEmpty(), qPrintable(error));
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info));
+    QVERIFY2(pages.hasMatch(), info.constData());
+    QCOMPARE(pages.captured(1).toInt(), r.pages);
+    QVERIFY(info.contains("A4"));
+
+    const QString first = QString::fromUtf8(runTool(QStringLiteral("pdftotext"),
+                                                     {"-layout", "-f", "1", "-l", "1", path, "-"}));
+    for (const QString& text : {QStringLiteral("Temperature and humidity report"), QStringLiteral("ID 007"),
+                                QStringLiteral("SN20240007"), QStringLiteral("Verdict: ALARM"),
+                                QStringLiteral("High temperature"), QStringLiteral("Europe/Berlin"),
+                                QStringLiteral("page 1 of %1").arg(r.pages)})
+        QVERIFY2(first.contains(text), qPrintable(text + QLatin1String(" not in:\n") + first));
+    const QString last = QString::fromUtf8(runTool(QStringLiteral("pdftotext"),
+                                                   {"-layout", "-f", QString::number(r.pages), "-l",
+                                                    QString::number(r.pages), path, "-"}));
+    QVERIFY2(last.contains(QStringLiteral("page %1 of %1").arg(r.pages)), qPrintable(last));
+    QVERIFY2(last.contains(QStringLiteral("1000")), qPrintable(last));
+
+    // Every font embedded; the chart is paths, not a picture.
+    const QByteArray fonts = runTool(QStringLiteral("pdffonts"), {path});
+    const QList<QByteArray> lines = fonts.split('\n');
+    QVERIFY(lines.size() > 3);
+    for (int i = 2; i < lines.size(); ++i) {
+        if (lines.at(i).trimmed().isEmpty())
+            continue;
+        QVERIFY2(lines.at(i).contains(" yes "), fonts.constData());
+    }
+    const QByteArray images = runTool(QStringLiteral("pdfimages"), {"-list", path});
+    QCOMPARE(images.trimmed().split('\n').size(), 2); // the list's header only
+}
+
+void TestReportExports::pdfOfLoggerWithoutHumidity()
+{
+    Download d = makeDownload(300, 300, 1);
+    d.device.model = 3;
+    const Summary s = Summary::compute(d);
+    const ReportContent content(d, s);
+    const QString path = m_dir.filePath(QStringLiteral("temperature.pdf"));
+    const ExportResult r = PdfReport::write(content, path);
+    QVERIFY2(r.ok, qPrintable(r.errorText));
+    const QString text = QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {"-layout", path, "-"}));
+    QVERIFY(text.contains(QStringLiteral("Temperature report")));
+    QVERIFY(text.contains(QStringLiteral("°F")));
+    QVERIFY(!text.contains(QStringLiteral("%RH")));
+}
+
+void TestReportExports::progressAndCancel_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("csv") << Format::Csv << "c.csv";
+    QTest::newRow("xlsx") << Format::Xlsx << "c.xlsx";
+    QTest::newRow("pdf") << Format::Pdf << "c.pdf";
+}
+
+void TestReportExports::progressAndCancel()
+{
+    QFETCH(Format, format);
+    QFETCH(QString, name);
+    const Download d = makeDownload(20000);
+    const Summary s = Summary::compute(d);
+    const ReportContent content(d, s);
+    QTemporaryDir dir;
+
+    QVector<qint64> seen;
+    qint64 total = -1;
+    ExportProgress progress;
+    progress.progress = [&](qint64 done, qint64 all) {
+        seen << done;
+        total = all;
+    };
+    ExportResult r = exportAs(format, content, dir.filePath(name), progress);
+    QVERIFY2(r.ok, qPrintable(r.errorText));
+    QVERIFY(seen.size() >= 3);
+    QVERIFY(std::is_sorted(seen.cbegin(), seen.cend()));
+    QCOMPARE(seen.last(), total);
+
+    // Cancelled half way: nothing left, not even the earlier complete file's temporary copy.
+    QFile::remove(dir.filePath(name));
+    int calls = 0;
+    progress.cancelled = [&] { return ++calls > 2; };
+    r = exportAs(format, content, dir.filePath(name), progress);
+    QVERIFY(!r.ok);
+    QVERIFY(r.cancelled);
+    QVERIFY(!r.errorText.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestReportExports::fullDiskLeavesNoFile_data()
+{
+    progressAndCancel_data();
+}
+
+void TestReportExports::fullDiskLeavesNoFile()
+{
+    QFETCH(Format, format);
+    QFETCH(QString, name);
+    const Download d = makeDownload(20000);
+    const Summary s = Summary::compute(d);
+    const ReportContent content(d, s);
+    QTemporaryDir dir;
+
+    // The process may write no file beyond 64 KiB: the system refuses the write as a full disk
+    // would, part way through the export.
+    struct rlimit old;
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+    const ExportResult r = exportAs(format, content, dir.filePath(name));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    QVERIFY(!r.ok);
+    QVERIFY(!r.cancelled);
+    QVERIFY2(r.errorText.contains(QStringLiteral("larger than the disk or the system allows")), qPrintable(r.errorText));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestReportExports::failedExportLeavesNoFile_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<QString>("target");  // relative to a fresh folder
+    QTest::addColumn<QString>("words");   // in the message
+    const struct {
+        Format format;
+        const char* name;
+    } formats[] = {{Format::Csv, "csv"}, {Format::Xlsx, "xlsx"}, {Format::Pdf, "pdf"}};
+    for (const auto& f : formats) {
+        QTest::addRow("%s: a folder", f.name) << f.format << "folder" << "is a folder";
+        QTest::addRow("%s: missing folder", f.name) << f.format << "missing/report" << "does not exist";
+    }
+}
+
+void TestReportExports::failedExportLeavesNoFile()
+{
+    QFETCH(Format, format);
+    QFETCH(QString, target);
+    QFETCH(QString, words);
+    const Download d = makeDownload(100);
+    const Summary s = Summary::compute(d);
+    const ReportContent content(d, s);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+
+    const ExportResult r = exportAs(format, content, dir.filePath(target));
+    QVERIFY(!r.ok);
+    QVERIFY2(r.errorText.contains(words), qPrintable(r.errorText));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("folder")});
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("folder"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+QTEST_MAIN(TestReportExports)
+#include "tst_reportexports.moc"
