@@ -13,6 +13,8 @@ packages=(
   # the chart, the spreadsheet writer, the toolkit's own Chinese texts and a font that shows Chinese
   libqt5sql5-sqlite libqt5svg5-dev qttools5-dev-tools qttools5-dev qttranslations5-l10n
   libqcustomplot-dev libxlsxwriter-dev zlib1g-dev fonts-wqy-microhei
+  # the text fonts of the user manuals (the English one; the Chinese one is fonts-wqy-microhei)
+  fonts-dejavu-core
   # looking at what we build: a real X server, PDF and spreadsheet readers
   xvfb xauth poppler-utils python3-openpyxl
   # hot-plug tests through libudev without hardware
