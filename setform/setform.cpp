@@ -7,10 +7,12 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
 #include <QTextCodec>
+#include <QTextDocument>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -108,6 +110,7 @@ Setform::Setform(Loglink* loglink, QWidget* parent, Qt::WindowFlags flags)
     ui->cbbRecordingMode->setVisible(true);
 
     setWordWrap(this);
+    fitTexts();
 
     for (int h = 12; h >= 0; --h)
         ui->cbbUTC->addItem(QStringLiteral("UTC+%1").arg(h), h);
@@ -130,6 +133,34 @@ Setform::Setform(Loglink* loglink, QWidget* parent, Qt::WindowFlags flags)
 }
 
 Setform::~Setform() = default;
+
+void Setform::fitTexts()
+{
+    ensurePolished();
+    // A wrapping label sizes itself narrower than its text (at its minimum width, or at a quarter
+    // of a long line), so short names ("Start with", "Temperature Adjusting") would break in two
+    // where the dialog has room. Labels keep their text on one line; the dialog grows instead.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()))
+            continue;
+        label->ensurePolished();
+        const int text = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin()
+                         + label->contentsMargins().left() + label->contentsMargins().right() + 2;
+        label->setMinimumWidth(std::max(label->minimumWidth(), text));
+    }
+    // A date-time edit sizes itself for its earliest date (1752/9/14 0:00:00), which is narrower
+    // than the dates it shows: make room for the widest.
+    for (QDateTimeEdit* edit : findChildren<QDateTimeEdit*>()) {
+        edit->ensurePolished();
+        const QFontMetrics fm = edit->fontMetrics();
+        const QString earliest = edit->locale().toString(edit->minimumDateTime(), edit->displayFormat());
+        const QString widest = edit->locale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58, 58)),
+                                                       edit->displayFormat());
+        const int extra = fm.horizontalAdvance(widest) - fm.horizontalAdvance(earliest);
+        if (extra > 0)
+            edit->setMinimumWidth(std::max(edit->minimumWidth(), edit->sizeHint().width() + extra));
+    }
+}
 
 void Setform::setTemperatureRanges(bool fahrenheit)
 {

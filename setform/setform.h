@@ -57,6 +57,7 @@ private:
     static unsigned int foldInterval(unsigned int t);
     static void foldAlarmDelay(QSpinBox* h, QSpinBox* m, QSpinBox* s);
     static quint16 alarmDelay(const QSpinBox* h, const QSpinBox* m, const QSpinBox* s);
+    void fitTexts();
     void setTemperatureRanges(bool fahrenheit);
     void showTimeZone(int hours);
     void showAlarmDelay(unsigned int alarmTime, quint8 mode, QSpinBox* h, QSpinBox* m, QSpinBox* s);
