@@ -15,6 +15,21 @@ constexpr CommandEntry kCommands[] = {
     {"start", CliOptions::Command::Start},
     {"stop", CliOptions::Command::Stop},
     {"download", CliOptions::Command::Download},
+    {"history", CliOptions::Command::History},
+};
+
+struct HistoryActionEntry
+{
+    const char* name;
+    CliOptions::HistoryAction action;
+    bool takesFile;
+};
+
+constexpr HistoryActionEntry kHistoryActions[] = {
+    {"list", CliOptions::HistoryAction::List, false},
+    {"show", CliOptions::HistoryAction::Show, true},
+    {"export", CliOptions::HistoryAction::Export, true},
+    {"delete", CliOptions::HistoryAction::Delete, true},
 };
 
 CliParseResult failure(const QString& message)
@@ -68,6 +83,12 @@ CliParseResult parseArguments(const QStringList& args)
             hasValue = true;
         }
 
+        if (name == QLatin1String("save")) {
+            if (hasValue)
+                return failure(QStringLiteral("option --save takes no value"));
+            options.save = true;
+            continue;
+        }
         if (name == QLatin1String("help") || name == QLatin1String("verbose") || name == QLatin1String("version")) {
             if (hasValue)
                 return failure(QStringLiteral("option --%1 takes no value").arg(name));
@@ -87,6 +108,12 @@ CliParseResult parseArguments(const QStringList& args)
             target = &options.volume;
         else if (name == QLatin1String("csv"))
             target = &options.csvFile;
+        else if (name == QLatin1String("xlsx"))
+            target = &options.xlsxFile;
+        else if (name == QLatin1String("pdf"))
+            target = &options.pdfFile;
+        else if (name == QLatin1String("history-dir"))
+            target = &options.historyDir;
         else
             return failure(QStringLiteral("unknown option \"--%1\"").arg(name));
 
@@ -120,11 +147,48 @@ CliParseResult parseArguments(const QStringList& args)
         if (positional.isEmpty())
             return failure(QStringLiteral("write needs at least one FIELD=VALUE"));
         options.assignments = positional;
+    } else if (options.command == CliOptions::Command::History) {
+        if (positional.isEmpty())
+            return failure(QStringLiteral("history needs one of list, show FILE, export FILE, delete FILE"));
+        const QString action = positional.takeFirst();
+        bool takesFile = false;
+        for (const HistoryActionEntry& entry : kHistoryActions) {
+            if (action == QLatin1String(entry.name)) {
+                options.historyAction = entry.action;
+                takesFile = entry.takesFile;
+            }
+        }
+        if (options.historyAction == CliOptions::HistoryAction::None)
+            return failure(QStringLiteral("unknown history command \"%1\"").arg(action));
+        if (takesFile) {
+            if (positional.isEmpty())
+                return failure(QStringLiteral("history %1 needs a FILE").arg(action));
+            options.historyFile = positional.takeFirst();
+        }
+        if (!positional.isEmpty())
+            return failure(QStringLiteral("history %1 takes no further argument, got \"%2\"").arg(action, positional.first()));
     } else if (!positional.isEmpty()) {
         return failure(QStringLiteral("%1 takes no argument, got \"%2\"").arg(name, positional.first()));
     }
-    if (!options.csvFile.isEmpty() && options.command != CliOptions::Command::Download)
-        return failure(QStringLiteral("option --csv belongs to the download command"));
+
+    // The outputs belong to the commands that have samples to write.
+    const bool download = options.command == CliOptions::Command::Download;
+    const bool historyExport = options.historyAction == CliOptions::HistoryAction::Export;
+    const struct {
+        const QString& value;
+        const char* option;
+    } outputs[] = {{options.csvFile, "--csv"}, {options.xlsxFile, "--xlsx"}, {options.pdfFile, "--pdf"}};
+    for (const auto& output : outputs) {
+        if (!output.value.isEmpty() && !download && !historyExport)
+            return failure(QStringLiteral("option %1 belongs to the download and history export commands")
+                               .arg(QLatin1String(output.option)));
+    }
+    if (historyExport && options.csvFile.isEmpty() && options.xlsxFile.isEmpty() && options.pdfFile.isEmpty())
+        return failure(QStringLiteral("history export needs at least one of --xlsx FILE, --pdf FILE, --csv FILE"));
+    if (options.save && !download)
+        return failure(QStringLiteral("option --save belongs to the download command"));
+    if (!options.historyDir.isEmpty() && !download && options.command != CliOptions::Command::History)
+        return failure(QStringLiteral("option --history-dir belongs to the download and history commands"));
 
     result.ok = true;
     result.options = options;

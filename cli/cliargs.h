@@ -6,12 +6,19 @@
 // What the command line asks for. Filled by parseArguments; nothing here touches a logger.
 struct CliOptions
 {
-    enum class Command { None, Ports, Read, Write, Start, Stop, Download };
+    enum class Command { None, Ports, Read, Write, Start, Stop, Download, History };
+    enum class HistoryAction { None, List, Show, Export, Delete };
 
     Command command = Command::None;
     QString port;        // --port PATH, empty to search by USB identity
     QString volume;      // --volume DIR, empty to search for the logger's volume
-    QString csvFile;     // --csv FILE (download only)
+    QString csvFile;     // --csv FILE (download, history export)
+    QString xlsxFile;    // --xlsx FILE (download, history export)
+    QString pdfFile;     // --pdf FILE (download, history export)
+    bool save = false;   // --save (download): store the download in the history
+    QString historyDir;  // --history-dir DIR, empty for the program's History folder
+    HistoryAction historyAction = HistoryAction::None;
+    QString historyFile; // the FILE of history show, export and delete
     bool verbose = false;
     bool help = false;
     bool version = false;

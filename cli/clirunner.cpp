@@ -1,9 +1,14 @@
 #include "clirunner.h"
 
+#include "exportoutput.h"
+#include "historycommands.h"
 #include "jsonwriter.h"
 #include "recordoutput.h"
 
+#include <download.h>
+#include <historystore.h>
 #include <loglink.h>
+#include <summary.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,6 +71,10 @@ void CliRunner::finish(int code, const QString& message)
 void CliRunner::start()
 {
     qCDebug(lcCli).noquote() << "CliRunner::start" << commandName(m_options.command);
+    if (m_options.command == CliOptions::Command::History) {
+        finish(runHistoryCommand(m_options, m_out, m_err));
+        return;
+    }
     m_link = new Loglink(this);
 
     if (m_options.command == CliOptions::Command::Ports) {
@@ -89,6 +98,14 @@ void CliRunner::start()
         m_csv = std::make_unique<QSaveFile>(m_options.csvFile);
         if (!m_csv->open(QIODevice::WriteOnly)) {
             finish(ExitUsage, QStringLiteral("cannot write %1: %2").arg(m_options.csvFile, m_csv->errorString()));
+            return;
+        }
+    }
+
+    if (m_options.command == CliOptions::Command::Download) {
+        const QString bad = checkExportTargets(m_options, false);
+        if (!bad.isEmpty()) {
+            finish(ExitUsage, bad);
             return;
         }
     }
@@ -259,6 +276,7 @@ void CliRunner::onReadStoreDataCompleted()
             finish(ExitLogger, QStringLiteral("the logger did not answer the download requests"));
         return;
     }
+    prepareDownload();
     if (!printDownload()) {
         finish(ExitUsage, QStringLiteral("cannot write the standard output"));
         return;
@@ -268,6 +286,15 @@ void CliRunner::onReadStoreDataCompleted()
             finish(ExitUsage, QStringLiteral("cannot write %1: %2").arg(m_options.csvFile, m_csv->errorString()));
             return;
         }
+    }
+    const QString exportFailed = writeExports(*m_download, *m_summary, m_options, false, m_err);
+    if (!exportFailed.isEmpty()) {
+        finish(ExitUsage, exportFailed);
+        return;
+    }
+    if (m_saved && !m_saved->ok) {
+        finish(ExitHistory, QStringLiteral("the download was not saved to the history: %1").arg(m_saved->errorText));
+        return;
     }
     finish(ExitOk);
 }
@@ -332,6 +359,7 @@ bool CliRunner::printDownload()
     w.newline();
     w.key("marks");
     writeMarks(w, m_link->getDataStore());
+    writeDownloadExtras(w);
     w.endObject();
     w.finishLine();
     return w.flush();

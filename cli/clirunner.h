@@ -8,8 +8,12 @@
 
 #include <memory>
 
+class Download;
+class JsonWriter;
 class Loglink;
 class QIODevice;
+class Summary;
+struct HistorySaveResult;
 class QSaveFile;
 class QTimer;
 
@@ -20,6 +24,7 @@ enum CliExit {
     ExitUsage = 2,    // unknown command, field or value; output that cannot be written
     ExitNoLogger = 3, // no logger found, or its port cannot be opened
     ExitImport = 4,   // the sample import failed (no volume, no CSV file, file unreadable)
+    ExitHistory = 5,  // a history file is missing or unreadable, or the history could not be saved or changed
 };
 
 // Runs one command of the tool against a logger through Loglink, driven by its completion
@@ -54,6 +59,9 @@ private:
     // False when the standard output could not take the JSON.
     bool printDevice();
     bool printDownload();
+    // The download as a value, saved to the history with --save (historycommands.cpp).
+    void prepareDownload();
+    void writeDownloadExtras(JsonWriter& w) const;
     void finishWithDevice();
     QString importFailureReason() const;
     void warn(const QString& message);
@@ -65,6 +73,9 @@ private:
     Loglink* m_link = nullptr;
     QTimer* m_guard = nullptr;
     std::unique_ptr<QSaveFile> m_csv;
+    std::unique_ptr<Download> m_download;
+    std::unique_ptr<Summary> m_summary;
+    std::unique_ptr<HistorySaveResult> m_saved;
     QVector<FieldAssignment> m_assignments;
     Step m_step = Step::Idle;
     bool m_paramsOk = true;

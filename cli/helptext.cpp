@@ -7,8 +7,9 @@ QString cliHelpText()
 R"(Usage: logdesk-cli [--port PATH] [--volume DIR] [--verbose] COMMAND [ARGS]
 
 Reads and writes the settings of a USB temperature and humidity logger, starts and stops its
-recording and downloads its samples. Results are printed as JSON on standard output; messages
-go to standard error.
+recording, downloads its samples, exports them as spreadsheet, CSV and PDF report, and keeps
+the history of downloads. Results are printed as JSON on standard output; messages (and, on a
+terminal, progress) go to standard error.
 
 Options (before or after the command):
   --port PATH      use this serial device (any tty, a pseudo-terminal included) instead of
@@ -16,7 +17,16 @@ Options (before or after the command):
                    Without it the first logger port found is used.
   --volume DIR     use DIR as the root of the logger's storage volume instead of searching for
                    it. The download waits for DIR to appear as it would for the volume.
-  --csv FILE       (download) also write the samples to FILE as CSV
+  --csv FILE       (download, history export) also write the samples to FILE as CSV
+  --xlsx FILE      (download, history export) also write a spreadsheet: a Summary sheet and a
+                   Data sheet with one row per sample (date-time cells in local time)
+  --pdf FILE       (download, history export) also write the PDF report (A4): the summary with
+                   the verdict and alarm table, the chart and every sample
+  --save           (download) store the download in the history; a download of the same
+                   recording (same serial number and first sample, no more samples) is replaced
+  --history-dir DIR  (download, history) the folder of the history instead of the program's
+                   History folder: beside the program when its folder is writable, else
+                   "History" in the per-user data folder of logdesk (~/.local/share/logdesk)
   --verbose        show the debug log on standard error (frames in hexadecimal), for support
   -h, --help       show this text
   --version        show the version
@@ -31,9 +41,23 @@ Commands:
                          as read afterwards
   stop                   reads the settings, then stops recording (a software start mode is
                          cleared, others stay); prints {"device": {...}} as read afterwards
-  download [--csv FILE]  reads the settings, the store and alarm information and the mark,
+  download [--csv FILE] [--xlsx FILE] [--pdf FILE] [--save]
+                         reads the settings, the store and alarm information and the mark,
                          then imports the samples from the CSV file on the logger's volume;
-                         prints {"device": {...}, "data": {...}, "records": [...], "marks": [...]}
+                         prints {"device": {...}, "data": {...}, "records": [...], "marks": [...],
+                         "summary": {...}} and, with --save, "history": {"file", "replaced"}
+  history list           the stored downloads, sorted by first sample time:
+                         {"folder": DIR, "entries": [...]}, one object per file with "file",
+                         "path", "readable", "deviceId", "serialNumber", "description",
+                         "firstTime", "lastTime", "count", "verdict"; a file that cannot be read
+                         has "readable": false and "error" instead, and a warning is printed
+  history show FILE      one stored download: "file", "downloadedAt", "programVersion",
+                         "downloadUnit", "announcedCount", "unreadableRows", "device", "data",
+                         "summary" and "marks", as download prints them (no samples)
+  history export FILE --xlsx F --pdf F --csv F
+                         writes a stored download to the files given (at least one)
+  history delete FILE    deletes a stored download; prints {"deleted": PATH}
+                         FILE is a path, or a file name (with or without ".d") in the history
 
 JSON:
   "device" holds every setting under its field name (the FIELD names of write), "data" the
@@ -43,12 +67,28 @@ JSON:
   other number is a JSON number, texts are JSON strings. "records" and "marks" are arrays of
   {"time": T, "temperature": x, "humidity": y}, one per line, in the logger's order; the
   download output is written record by record.
+  "summary": "count", "intervalSeconds", "firstTime", "lastTime"; "temperature" and
+  "humidity" (null without humidity) with "minimum", "minimumTime", "maximum", "maximumTime",
+  "average", and for temperature "mkt" (mean kinetic temperature, dH = 83.144 kJ/mol); "alarms",
+  one object per alarm of the logger ("alarm": highTemperature, lowTemperature, highHumidity,
+  lowHumidity) with "enabled", "mode" (1 Single, 2 Accumulation), "threshold", "delaySeconds",
+  "excursions", "longestSeconds", "totalSeconds" (samples out of range times the interval),
+  "firstTime" (null when never out of range) and "verdict"; and the overall "verdict". A
+  verdict is "OK" or "ALARM": Single mode alarms on one excursion lasting at least the delay,
+  Accumulation on the time out of range adding up to the delay, a delay of 0 on the first
+  sample out of range.
 
 CSV (--csv):
   a header line "time,temperature,humidity", then one line per sample: the time as
   yyyy-MM-ddTHH:mm:ss (empty when the logger's time stamp could not be read), the temperature
   in degrees Celsius, the humidity in %RH; "\n" line ends, UTF-8. The file is replaced only
   when the whole download succeeded.
+
+Spreadsheet and PDF (--xlsx, --pdf):
+  in the unit the logger displayed at the download (degrees Celsius or Fahrenheit) and %RH,
+  times in the computer's local time zone (named on every PDF page). Every output file is
+  written to a temporary file beside it and renamed into place when complete, so a failed
+  export leaves the old file (or none); a device or pipe given as FILE is written in place.
 
 Fields of write (FIELD=VALUE, values in the JSON forms above, without quotes):
 %1
@@ -59,17 +99,23 @@ Exit codes:
   0  success
   1  the logger did not answer, or a command of the sequence failed (the output says which);
      a failed write may have changed some settings
-  2  usage error: unknown command, option, field or value (the message names it), or the
-     --csv file or the standard output cannot be written
+  2  usage error: unknown command, option, field or value (the message names it), or an
+     output file (--csv, --xlsx, --pdf) or the standard output cannot be written
   3  no logger found, or its port cannot be opened (the message gives the reason)
   4  the sample import failed: no volume, no CSV file in its top folder, or the file could
      not be read
+  5  history: the file is missing, not a history file, damaged or of a newer program, or
+     it could not be deleted; download --save: the download could not be stored (the JSON
+     and the other outputs are written all the same)
 
 Examples:
   logdesk-cli read
   logdesk-cli write interval=600 highTemp=30.5 description="cold room 2"
   logdesk-cli write deviceTime=now updateTime=true
   logdesk-cli --port /dev/ttyACM0 download --csv samples.csv > download.json
+  logdesk-cli download --save --pdf report.pdf --xlsx report.xlsx > download.json
+  logdesk-cli history list
+  logdesk-cli history export ID007_SN1234_20240101-120000.d --pdf report.pdf
 )")
         .arg(writableFieldsHelp());
 }

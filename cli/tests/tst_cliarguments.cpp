@@ -39,6 +39,8 @@ void TestCliArguments::acceptsValidCommandLines_data()
     QTest::newRow("ports") << QStringList{"ports"} << int(Cmd::Ports) << "" << "" << "" << false << QStringList();
     QTest::newRow("start") << QStringList{"start"} << int(Cmd::Start) << "" << "" << "" << false << QStringList();
     QTest::newRow("stop") << QStringList{"stop"} << int(Cmd::Stop) << "" << "" << "" << false << QStringList();
+    QTest::newRow("history export") << QStringList{"history", "export", "a.d", "--csv", "a.csv"} << int(Cmd::History)
+                                    << "" << "" << "a.csv" << false << QStringList();
 }
 
 void TestCliArguments::acceptsValidCommandLines()
@@ -78,6 +80,15 @@ void TestCliArguments::rejectsBadCommandLinesNamingTheCulprit_data()
     QTest::newRow("read with an argument") << QStringList{"read", "now"} << "now";
     QTest::newRow("verbose with a value") << QStringList{"--verbose=1", "read"} << "--verbose";
     QTest::newRow("version with a value") << QStringList{"--version=2"} << "--version";
+    QTest::newRow("pdf with read") << QStringList{"read", "--pdf", "r.pdf"} << "--pdf";
+    QTest::newRow("save with history") << QStringList{"history", "list", "--save"} << "--save";
+    QTest::newRow("history-dir with read") << QStringList{"read", "--history-dir", "h"} << "--history-dir";
+    QTest::newRow("history alone") << QStringList{"history"} << "list";
+    QTest::newRow("unknown history command") << QStringList{"history", "purge"} << "purge";
+    QTest::newRow("history show without file") << QStringList{"history", "show"} << "FILE";
+    QTest::newRow("history export without output") << QStringList{"history", "export", "a.d"} << "--xlsx";
+    QTest::newRow("xlsx with history list") << QStringList{"history", "list", "--xlsx", "a.xlsx"} << "--xlsx";
+    QTest::newRow("history list with a file") << QStringList{"history", "list", "a.d"} << "a.d";
     QTest::newRow("help wins") << QStringList{"erase", "--help"} << "";
     QTest::newRow("short help") << QStringList{"-h"} << "";
 }

@@ -1,0 +1,201 @@
+#include "exportoutput.h"
+
+#include "jsonwriter.h"
+#include "progressline.h"
+
+#include <csvexport.h>
+#include <exportfile.h>
+#include <localclock.h>
+#include <pdfreport.h>
+#include <reportcontent.h>
+#include <summary.h>
+#include <xlsxexport.h>
+
+#include <QIODevice>
+
+#include <cerrno>
+#include <cmath>
+
+namespace {
+
+const char* const kAlarmKeys[kAlarmKindCount] = {"highTemperature", "lowTemperature", "highHumidity",
+                                                 "lowHumidity"};
+
+void timeValue(JsonWriter& w, qint64 utcSeconds)
+{
+    w.value(Download::toLocalDateTime(utcSeconds));
+}
+
+void writeQuantity(JsonWriter& w, const QuantityStats& q)
+{
+    w.beginObject();
+    w.key("minimum");
+    w.value(q.minimum);
+    w.key("minimumTime");
+    timeValue(w, q.minimumTime);
+    w.key("maximum");
+    w.value(q.maximum);
+    w.key("maximumTime");
+    timeValue(w, q.maximumTime);
+    w.key("average");
+    w.value(q.average);
+}
+
+} // namespace
+
+void writeSummaryJson(JsonWriter& w, const Download& download, const Summary& s)
+{
+    w.beginObject();
+    w.key("count");
+    w.value(qint64(s.count));
+    w.key("intervalSeconds");
+    w.value(qint64(s.intervalSeconds));
+    w.key("firstTime");
+    timeValue(w, s.firstTime);
+    w.key("lastTime");
+    timeValue(w, s.lastTime);
+    w.newline();
+    w.key("temperature");
+    if (s.temperature.isValid()) {
+        writeQuantity(w, s.temperature);
+        w.key("mkt");
+        if (s.mktValid)
+            w.value(s.mkt);
+        else
+            w.null();
+        w.endObject();
+    } else {
+        w.null();
+    }
+    w.newline();
+    w.key("humidity");
+    if (download.hasHumidity() && s.humidity.isValid()) {
+        writeQuantity(w, s.humidity);
+        w.endObject();
+    } else {
+        w.null();
+    }
+    w.newline();
+    w.key("alarms");
+    w.beginArray();
+    for (const AlarmStats& a : s.alarms) {
+        if (!a.applies)
+            continue;
+        w.newline();
+        w.beginObject();
+        w.key("alarm");
+        w.value(QString::fromLatin1(kAlarmKeys[int(a.kind)]));
+        w.key("enabled");
+        w.value(a.enabled);
+        w.key("mode");
+        w.value(qint64(a.mode));
+        w.key("threshold");
+        w.value(a.threshold);
+        w.key("delaySeconds");
+        w.value(qint64(a.delaySeconds));
+        w.key("excursions");
+        w.value(qint64(a.excursions));
+        w.key("longestSeconds");
+        w.value(qint64(a.longestSeconds));
+        w.key("totalSeconds");
+        w.value(qint64(a.totalSeconds));
+        w.key("firstTime");
+        if (a.firstIndex >= 0)
+            timeValue(w, a.firstTime);
+        else
+            w.null();
+        w.key("verdict");
+        w.value(verdictText(a.verdict));
+        w.endObject();
+    }
+    w.newline();
+    w.endArray();
+    w.newline();
+    w.key("verdict");
+    w.value(verdictText(s.verdict));
+    w.endObject();
+}
+
+QString checkExportTargets(const CliOptions& options, bool checkCsv)
+{
+    QStringList paths{options.xlsxFile, options.pdfFile};
+    if (checkCsv)
+        paths << options.csvFile;
+    for (const QString& path : paths) {
+        if (path.isEmpty())
+            continue;
+        // Makes and drops an empty file beside the target; the target itself is not touched.
+        ExportFile file(path);
+        if (!file.openNamed())
+            return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        file.discard();
+    }
+    return QString();
+}
+
+bool writeDownloadCsv(QIODevice* out, const Download& d)
+{
+    constexpr int kFlushSize = 64 * 1024;
+    QByteArray buffer("time,temperature,humidity\n");
+    buffer.reserve(kFlushSize + 128);
+    LocalClock clock;
+    const int n = d.count();
+    for (int i = 0; i < n; ++i) {
+        QByteArray time = clock.plainText(d.times.at(i));
+        if (!time.isEmpty())
+            time[10] = 'T';
+        buffer.append(time);
+        buffer.append(',');
+        if (std::isfinite(d.temperatures.at(i)))
+            buffer.append(JsonWriter::formatDouble(d.temperatures.at(i)));
+        buffer.append(',');
+        if (std::isfinite(d.humidities.at(i)))
+            buffer.append(JsonWriter::formatDouble(d.humidities.at(i)));
+        buffer.append('\n');
+        if (buffer.size() >= kFlushSize) {
+            if (out->write(buffer) != buffer.size())
+                return false;
+            buffer.clear();
+        }
+    }
+    return out->write(buffer) == buffer.size();
+}
+
+QString writeExports(const Download& download, const Summary& summary, const CliOptions& options, bool writeCsv,
+                     QIODevice* err)
+{
+    const ReportContent content(download, summary);
+    ProgressLine line(err);
+
+    if (writeCsv && !options.csvFile.isEmpty()) {
+        ExportFile file(options.csvFile);
+        if (!file.open())
+            return QStringLiteral("cannot write %1: %2").arg(options.csvFile, file.errorString());
+        errno = 0;
+        if (!writeDownloadCsv(file.device(), download))
+            file.setWriteError(errno);
+        if (!file.commit())
+            return QStringLiteral("cannot write %1: %2").arg(options.csvFile, file.errorString());
+    }
+    if (!options.xlsxFile.isEmpty()) {
+        ExportProgress progress;
+        progress.progress = [&](qint64 done, qint64 total) {
+            line.show(QStringLiteral("writing %1: row %2 of %3").arg(options.xlsxFile).arg(done).arg(total));
+        };
+        const ExportResult r = XlsxExport::write(content, options.xlsxFile, progress);
+        line.clear();
+        if (!r.ok)
+            return QStringLiteral("cannot write %1: %2").arg(options.xlsxFile, r.errorText);
+    }
+    if (!options.pdfFile.isEmpty()) {
+        ExportProgress progress;
+        progress.progress = [&](qint64 done, qint64 total) {
+            line.show(QStringLiteral("writing %1: page %2 of %3").arg(options.pdfFile).arg(done).arg(total));
+        };
+        const ExportResult r = PdfReport::write(content, options.pdfFile, progress);
+        line.clear();
+        if (!r.ok)
+            return QStringLiteral("cannot write %1: %2").arg(options.pdfFile, r.errorText);
+    }
+    return QString();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "cliargs.h"
+
+#include <QString>
+
+class Download;
+class JsonWriter;
+class QIODevice;
+class Summary;
+
+// The summary of a download as JSON: per quantity the minimum and maximum with their times and
+// the average, the mean kinetic temperature, per alarm its excursions and verdict, and the
+// overall verdict. Temperatures in degrees Celsius, times in local time, as elsewhere in the tool.
+void writeSummaryJson(JsonWriter& w, const Download& download, const Summary& summary);
+
+// Checks the --xlsx and --pdf targets (and --csv with checkCsv) before any work is done, so a bad
+// path costs no download. Empty when all can be written, else the message.
+QString checkExportTargets(const CliOptions& options, bool checkCsv);
+
+// Writes the --xlsx and --pdf files (and --csv in the tool's CSV form with writeCsv), each into
+// place only when complete. Progress goes to err when it is a terminal. Empty on success, else
+// the message.
+QString writeExports(const Download& download, const Summary& summary, const CliOptions& options, bool writeCsv,
+                     QIODevice* err);
+
+// The samples of a download in the tool's CSV form (the same as download --csv): a header
+// "time,temperature,humidity", the local time as yyyy-MM-ddTHH:mm:ss (empty when invalid), degrees
+// Celsius, %RH. False when writing failed.
+bool writeDownloadCsv(QIODevice* out, const Download& download);

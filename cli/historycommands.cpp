@@ -1,0 +1,228 @@
+#include "historycommands.h"
+
+#include "clirunner.h"
+#include "exportoutput.h"
+#include "jsonwriter.h"
+#include "recordoutput.h"
+
+#include <historystore.h>
+#include <summary.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QStandardPaths>
+
+namespace {
+
+// The desktop program's name, which names its per-user folders.
+const char* const kProgramName = "logdesk";
+
+void message(QIODevice* err, const QString& text)
+{
+    err->write(QStringLiteral("logdesk-cli: %1\n").arg(text).toUtf8());
+}
+
+// FILE as given, else the file of that name in the history folder (with or without ".d").
+QString resolveFile(const QString& file, const QString& folder)
+{
+    if (QFileInfo::exists(file))
+        return QFileInfo(file).absoluteFilePath();
+    if (!file.contains(QLatin1Char('/')) && !file.contains(QLatin1Char('\\'))) {
+        const QDir dir(folder);
+        for (const QString& name : {file, file + QLatin1Char('.') + HistoryStore::suffix()}) {
+            if (QFileInfo::exists(dir.filePath(name)))
+                return dir.absoluteFilePath(name);
+        }
+    }
+    return QString();
+}
+
+void writeEntry(JsonWriter& w, const HistoryEntry& e)
+{
+    w.newline();
+    w.beginObject();
+    w.key("file");
+    w.value(e.fileName);
+    w.key("path");
+    w.value(QDir::toNativeSeparators(e.filePath));
+    w.key("readable");
+    w.value(e.readable);
+    if (!e.readable) {
+        w.key("error");
+        w.value(e.errorText);
+        w.endObject();
+        return;
+    }
+    w.key("deviceId");
+    w.value(qint64(e.deviceId));
+    w.key("serialNumber");
+    w.value(e.serialNumber);
+    w.key("description");
+    w.value(e.description);
+    w.key("firstTime");
+    w.value(Download::toLocalDateTime(e.firstTime));
+    w.key("lastTime");
+    w.value(Download::toLocalDateTime(e.lastTime));
+    w.key("count");
+    w.value(qint64(e.count));
+    w.key("verdict");
+    w.value(verdictText(e.verdict));
+    w.endObject();
+}
+
+int listHistory(const QString& folder, QIODevice* out, QIODevice* err)
+{
+    const QList<HistoryEntry> entries = HistoryStore::catalog(folder);
+    JsonWriter w(out);
+    w.beginObject();
+    w.key("folder");
+    w.value(QDir::toNativeSeparators(folder));
+    w.key("entries");
+    w.beginArray();
+    int unreadable = 0;
+    for (const HistoryEntry& e : entries) {
+        writeEntry(w, e);
+        unreadable += e.readable ? 0 : 1;
+    }
+    if (!entries.isEmpty())
+        w.newline();
+    w.endArray();
+    w.endObject();
+    w.finishLine();
+    if (!w.flush()) {
+        message(err, QStringLiteral("cannot write the standard output"));
+        return ExitUsage;
+    }
+    if (unreadable > 0)
+        message(err, QStringLiteral("warning: %1 of %2 history files cannot be read; see \"error\" in the list")
+                         .arg(unreadable)
+                         .arg(entries.size()));
+    return ExitOk;
+}
+
+// Everything about one stored download but its samples.
+bool printStored(QIODevice* out, const QString& path, const Download& d, const Summary& s)
+{
+    JsonWriter w(out);
+    w.beginObject();
+    w.key("file");
+    w.value(QDir::toNativeSeparators(path));
+    w.key("downloadedAt");
+    w.value(Download::toLocalDateTime(d.downloadedAt));
+    w.key("programVersion");
+    w.value(d.programVersion);
+    w.key("downloadUnit");
+    w.value(qint64(d.downloadUnit));
+    w.key("announcedCount");
+    w.value(qint64(d.announcedCount));
+    w.key("unreadableRows");
+    w.value(qint64(d.unreadableRows));
+    w.newline();
+    w.key("device");
+    writeDeviceParam(w, d.device);
+    w.newline();
+    w.key("data");
+    writeDataParam(w, d.data);
+    w.newline();
+    w.key("summary");
+    writeSummaryJson(w, d, s);
+    w.newline();
+    w.key("marks");
+    w.beginArray();
+    for (const DownloadMark& m : d.marks) {
+        w.newline();
+        w.beginObject();
+        w.key("time");
+        w.value(Download::toLocalDateTime(m.time));
+        w.key("temperature");
+        w.value(m.temperature);
+        w.key("humidity");
+        w.value(m.humidity);
+        w.endObject();
+    }
+    if (!d.marks.isEmpty())
+        w.newline();
+    w.endArray();
+    w.endObject();
+    w.finishLine();
+    return w.flush();
+}
+
+} // namespace
+
+QString defaultHistoryDir()
+{
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const QFileInfo dir(appDir);
+    if (dir.isDir() && dir.isWritable())
+        return appDir + QStringLiteral("/History");
+    // The per-user folder is named after the program, so ask for it under the program's name.
+    const QString ownName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QLatin1String(kProgramName));
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QCoreApplication::setApplicationName(ownName);
+    return data + QStringLiteral("/History");
+}
+
+QString historyDirOf(const CliOptions& options)
+{
+    return options.historyDir.isEmpty() ? defaultHistoryDir() : options.historyDir;
+}
+
+int runHistoryCommand(const CliOptions& options, QIODevice* out, QIODevice* err)
+{
+    const QString folder = historyDirOf(options);
+    if (options.historyAction == CliOptions::HistoryAction::List)
+        return listHistory(folder, out, err);
+
+    const QString path = resolveFile(options.historyFile, folder);
+    if (path.isEmpty()) {
+        message(err, QStringLiteral("no history file %1 (looked as given and in %2)")
+                         .arg(options.historyFile, QDir::toNativeSeparators(folder)));
+        return ExitHistory;
+    }
+
+    if (options.historyAction == CliOptions::HistoryAction::Delete) {
+        const HistoryRemoveResult r = HistoryStore::remove(path);
+        if (!r.ok) {
+            message(err, QStringLiteral("cannot delete %1: %2").arg(path, r.errorText));
+            return ExitHistory;
+        }
+        JsonWriter w(out);
+        w.beginObject();
+        w.key("deleted");
+        w.value(QDir::toNativeSeparators(path));
+        w.endObject();
+        w.finishLine();
+        return w.flush() ? ExitOk : ExitUsage;
+    }
+
+    if (options.historyAction == CliOptions::HistoryAction::Export) {
+        const QString bad = checkExportTargets(options, true);
+        if (!bad.isEmpty()) {
+            message(err, bad);
+            return ExitUsage;
+        }
+    }
+    const HistoryOpenResult opened = HistoryStore::open(path);
+    if (!opened.ok) {
+        message(err, QStringLiteral("cannot open %1: %2").arg(path, opened.errorText));
+        return ExitHistory;
+    }
+    const Summary summary = Summary::compute(opened.download);
+    if (options.historyAction == CliOptions::HistoryAction::Show) {
+        if (!printStored(out, path, opened.download, summary)) {
+            message(err, QStringLiteral("cannot write the standard output"));
+            return ExitUsage;
+        }
+        return ExitOk;
+    }
+    const QString failed = writeExports(opened.download, summary, options, true, err);
+    if (!failed.isEmpty()) {
+        message(err, failed);
+        return ExitUsage;
+    }
+    return ExitOk;
+}

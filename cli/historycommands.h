@@ -1,0 +1,18 @@
+#pragma once
+
+#include "cliargs.h"
+
+#include <QString>
+
+class QIODevice;
+
+// The program's History folder as the desktop program finds it: beside the program when its
+// folder is writable (a portable install), else "History" in the per-user data folder of the
+// program "logdesk".
+QString defaultHistoryDir();
+
+// The folder of --history-dir, or the default.
+QString historyDirOf(const CliOptions& options);
+
+// Runs history list, show, export or delete; JSON to out, messages to err. Returns the exit code.
+int runHistoryCommand(const CliOptions& options, QIODevice* out, QIODevice* err);

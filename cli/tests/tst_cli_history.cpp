@@ -1,0 +1,164 @@
+#include "clitestutil.h"
+
+#include <simulatedlogger.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The history and the exports end to end: logdesk-cli downloads from a simulated logger with
+// --save, --xlsx and --pdf, then lists, shows, exports and deletes what it stored.
+class TestCliHistory : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void downloadSavesAndExports();
+    void historyListShowExportDelete();
+    void badTargetsCostNoDownload();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_history;
+    std::unique_ptr<SimulatedLogger> m_logger;
+};
+
+namespace {
+
+// Debian's Python with openpyxl: the spreadsheet's values as JSON.
+QJsonObject readWorkbook(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {"-c", "import json, sys, openpyxl\n"
+                   "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                   "d = wb['Data']\n"
+                   "v = [r[1] for r in wb['Summary'].iter_rows(values_only=True) if r[0] == 'Verdict']\n"
+                   "print(json.dumps({'rows': d.max_row - 1, 'verdict': v[0], 'first': d['C2'].value}))\n",
+             path});
+    p.waitForFinished(60000);
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+} // namespace
+
+void TestCliHistory::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_history = m_dir.filePath(QStringLiteral("History"));
+    SimulatorConfig config;
+    config.pastRecords = 1500;
+    config.recording = 0;
+    m_logger = makeLogger(config);
+    QVERIFY(m_logger);
+}
+
+void TestCliHistory::downloadSavesAndExports()
+{
+    const QString xlsx = m_dir.filePath(QStringLiteral("d.xlsx"));
+    const QString pdf = m_dir.filePath(QStringLiteral("d.pdf"));
+    const QStringList args{"--port", m_logger->portPath(), "--volume", m_logger->volumePath(), "download", "--save",
+                           "--history-dir", m_history, "--xlsx", xlsx, "--pdf", pdf};
+    const CliRun run = runCli(args);
+    QVERIFY2(run.finished && run.exitCode == 0, run.describe());
+    // Standard error is no terminal here: no progress line in it.
+    QVERIFY2(!run.err.contains('\r'), run.err.constData());
+
+    const QJsonObject json = run.json();
+    const QJsonObject summary = json.value("summary").toObject();
+    QCOMPARE(summary.value("count").toInt(), 1500);
+    const QJsonArray records = json.value("records").toArray();
+    double maximum = -1000;
+    for (const QJsonValue& r : records)
+        maximum = qMax(maximum, r.toObject().value("temperature").toDouble());
+    QCOMPARE(summary.value("temperature").toObject().value("maximum").toDouble(), maximum);
+    QCOMPARE(summary.value("alarms").toArray().size(), 4);
+    const QString verdict = summary.value("verdict").toString();
+    QVERIFY(verdict == "OK" || verdict == "ALARM");
+    const QString saved = json.value("history").toObject().value("file").toString();
+    QVERIFY2(QFileInfo(saved).isFile(), qPrintable(saved));
+    QCOMPARE(QFileInfo(saved).absolutePath(), QDir(m_history).absolutePath());
+
+    const QJsonObject book = readWorkbook(xlsx);
+    QCOMPARE(book.value("rows").toInt(), 1500);
+    QCOMPARE(book.value("verdict").toString(), verdict);
+    QCOMPARE(book.value("first").toDouble(), records.at(0).toObject().value("temperature").toDouble());
+    QVERIFY(QFileInfo(pdf).size() > 10000);
+
+    // The same recording again: the newer download replaces the older, and says so.
+    const CliRun again = runCli(args);
+    QVERIFY2(again.finished && again.exitCode == 0, again.describe());
+    QCOMPARE(again.json().value("history").toObject().value("replaced").toArray().first().toString(), saved);
+    QVERIFY(again.err.contains("replaced"));
+    QCOMPARE(QDir(m_history).entryList(QDir::Files).size(), 1);
+}
+
+void TestCliHistory::historyListShowExportDelete()
+{
+    QFile foreign(m_dir.filePath(QStringLiteral("History/foreign.d")));
+    QVERIFY(foreign.open(QIODevice::WriteOnly));
+    foreign.write("not a history file");
+    foreign.close();
+
+    CliRun run = runCli({"history", "list", "--history-dir", m_history});
+    QVERIFY2(run.finished && run.exitCode == 0, run.describe());
+    const QJsonArray entries = run.json().value("entries").toArray();
+    QCOMPARE(entries.size(), 2);
+    const QJsonObject good = entries.at(0).toObject();
+    QVERIFY(good.value("readable").toBool());
+    QCOMPARE(good.value("count").toInt(), 1500);
+    QCOMPARE(good.value("serialNumber").toString(), QString::fromLatin1(m_logger->state().settings().serialNumber));
+    QVERIFY(!entries.at(1).toObject().value("readable").toBool());
+    QVERIFY(!entries.at(1).toObject().value("error").toString().isEmpty());
+    QVERIFY(run.err.contains("cannot be read"));
+    const QString file = good.value("file").toString();
+
+    run = runCli({"history", "show", file, "--history-dir", m_history});
+    QVERIFY2(run.finished && run.exitCode == 0, run.describe());
+    QCOMPARE(run.json().value("summary").toObject().value("count").toInt(), 1500);
+    QCOMPARE(run.json().value("device").toObject().value("serialNumber").toString(), good.value("serialNumber").toString());
+
+    const QString csv = m_dir.filePath(QStringLiteral("h.csv"));
+    const QString pdf = m_dir.filePath(QStringLiteral("h.pdf"));
+    run = runCli({"history", "export", file, "--history-dir", m_history, "--csv", csv, "--pdf", pdf});
+    QVERIFY2(run.finished && run.exitCode == 0, run.describe());
+    QFile csvFile(csv);
+    QVERIFY(csvFile.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csvFile.readAll().split('\n');
+    QCOMPARE(lines.first(), QByteArray("time,temperature,humidity"));
+    QCOMPARE(lines.size(), 1500 + 2);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {"-l", "1", pdf, "-"});
+    QVERIFY(text.waitForFinished(60000));
+    QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(good.value("serialNumber").toString()));
+
+    // A file that is not there, and one that is not a history file.
+    run = runCli({"history", "show", "nothing-here.d", "--history-dir", m_history});
+    QCOMPARE(run.exitCode, 5);
+    run = runCli({"history", "show", "foreign", "--history-dir", m_history});
+    QCOMPARE(run.exitCode, 5);
+
+    run = runCli({"history", "delete", file, "--history-dir", m_history});
+    QVERIFY2(run.finished && run.exitCode == 0, run.describe());
+    QVERIFY(!QFile::exists(good.value("path").toString()));
+    run = runCli({"history", "list", "--history-dir", m_history});
+    QCOMPARE(run.json().value("entries").toArray().size(), 1);
+}
+
+void TestCliHistory::badTargetsCostNoDownload()
+{
+    const int before = m_logger->receivedFrames().size();
+    const CliRun run = runCli({"--port", m_logger->portPath(), "--volume", m_logger->volumePath(), "download",
+                               "--pdf", m_dir.filePath(QStringLiteral("missing/r.pdf"))});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("does not exist"), run.err.constData());
+    QCOMPARE(m_logger->receivedFrames().size(), before);
+}
+
+QTEST_GUILESS_MAIN(TestCliHistory)
+#include "tst_cli_history.moc"
