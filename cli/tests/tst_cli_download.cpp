@@ -88,7 +88,7 @@ void TestCliDownload::importsTheLoggersFile()
     QCOMPARE(requestNames(logger->receivedFrames()), expectedRequests);
 
     const QJsonObject json = run.json();
-    QCOMPARE(json.keys(), (QStringList{"data", "device", "marks", "records"}));
+    QCOMPARE(json.keys(), (QStringList{"data", "device", "marks", "records", "summary"}));
     QCOMPARE(json.value("device").toObject().value("unit").toInt(), unit);
     QCOMPARE(json.value("device").toObject().value("downloadUnit").toInt(), unit);
     QCOMPARE(json.value("data").toObject().value("recordCount").toInt(), 3000);
