@@ -19,6 +19,10 @@ public:
     ~PtyEndpoint() override;
 
     bool open();
+    // Serves the master of a pseudo-terminal made elsewhere (a test bed that presents it as a
+    // device node): a duplicate of masterFd is kept, the caller keeps its own. slavePath is what
+    // clients open.
+    bool adopt(int masterFd, const QString& slavePath);
     void close();
     bool isOpen() const { return m_master >= 0; }
     // The path a client opens, for example /dev/pts/5.
@@ -32,6 +36,7 @@ signals:
     void received(const QByteArray& bytes);
 
 private:
+    void watchMaster();
     void onReadable();
     void onWritable();
     void flush();

@@ -53,13 +53,45 @@ bool PtyEndpoint::open()
     m_slave = slave;
     m_slavePath = QString::fromLocal8Bit(name);
     m_error.clear();
+    watchMaster();
+    qCDebug(lcSim).noquote() << "PtyEndpoint::open" << m_slavePath;
+    return true;
+}
+
+bool PtyEndpoint::adopt(int masterFd, const QString& slavePath)
+{
+    if (isOpen())
+        close();
+    const int master = ::fcntl(masterFd, F_DUPFD_CLOEXEC, 0);
+    if (master < 0) {
+        m_error = QStringLiteral("cannot take the pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        qCWarning(lcSim).noquote() << "PtyEndpoint::adopt" << m_error;
+        return false;
+    }
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    termios tio {};
+    if (::tcgetattr(master, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        ::tcsetattr(master, TCSANOW, &tio);
+    }
+    // The slave stays open here too, so the line does not hang up between clients.
+    const int slave = ::open(slavePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    m_master = master;
+    m_slave = slave;
+    m_slavePath = slavePath;
+    m_error.clear();
+    watchMaster();
+    qCDebug(lcSim).noquote() << "PtyEndpoint::adopt" << m_slavePath;
+    return true;
+}
+
+void PtyEndpoint::watchMaster()
+{
     m_readNotifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
     connect(m_readNotifier, &QSocketNotifier::activated, this, &PtyEndpoint::onReadable);
     m_writeNotifier = new QSocketNotifier(m_master, QSocketNotifier::Write, this);
     m_writeNotifier->setEnabled(false);
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &PtyEndpoint::onWritable);
-    qCDebug(lcSim).noquote() << "PtyEndpoint::open" << m_slavePath;
-    return true;
 }
 
 void PtyEndpoint::close()
@@ -72,7 +104,8 @@ void PtyEndpoint::close()
         n->deleteLater();
     }
     m_readNotifier = m_writeNotifier = nullptr;
-    ::close(m_slave);
+    if (m_slave >= 0)
+        ::close(m_slave);
     ::close(m_master);
     m_slave = m_master = -1;
     m_pending.clear();

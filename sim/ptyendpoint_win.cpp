@@ -13,6 +13,15 @@ bool PtyEndpoint::open()
     return false;
 }
 
+bool PtyEndpoint::adopt(int, const QString&)
+{
+    return open();
+}
+
+void PtyEndpoint::watchMaster()
+{
+}
+
 void PtyEndpoint::close()
 {
 }

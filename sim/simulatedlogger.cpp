@@ -120,6 +120,24 @@ bool SimulatedLogger::plugIn()
         m_error = m_pty->errorString();
         return false;
     }
+    m_announced = true;
+    return finishPlugIn();
+}
+
+bool SimulatedLogger::plugInOn(int masterFd, const QString& ttyPath)
+{
+    if (m_plugged)
+        return true;
+    if (!m_pty->adopt(masterFd, ttyPath)) {
+        m_error = m_pty->errorString();
+        return false;
+    }
+    m_announced = false;
+    return finishPlugIn();
+}
+
+bool SimulatedLogger::finishPlugIn()
+{
     m_plugged = true;
     ++m_plugCount;
     m_scanner->reset();
@@ -131,7 +149,8 @@ bool SimulatedLogger::plugIn()
     d.manufacturer = QStringLiteral("Logdesk simulator");
     d.ttyPath = m_pty->slavePath();
     // As with a real logger, the serial port arrives first and the volume follows.
-    VirtualDeviceSource::instance()->plug(d);
+    if (m_announced)
+        VirtualDeviceSource::instance()->plug(d);
     qCDebug(lcSim).noquote() << "SimulatedLogger::plugIn" << d.ttyPath;
     emit pluggedIn();
     if (m_config.volume) {
@@ -155,8 +174,10 @@ void SimulatedLogger::unplug()
     const QString serial = QString::fromLatin1(m_state.settings().serialNumber);
     // The volume goes first, then the device.
     m_volume->unmount();
-    VirtualDeviceSource::instance()->setVolume(serial, QString());
-    VirtualDeviceSource::instance()->unplug(serial);
+    if (m_announced) {
+        VirtualDeviceSource::instance()->setVolume(serial, QString());
+        VirtualDeviceSource::instance()->unplug(serial);
+    }
     m_pty->close();
     qCDebug(lcSim).noquote() << "SimulatedLogger::unplug";
     if (hadVolume)
@@ -198,7 +219,8 @@ void SimulatedLogger::mountVolume()
         m_error = m_volume->errorString();
         return;
     }
-    VirtualDeviceSource::instance()->setVolume(QString::fromLatin1(s.serialNumber), m_volume->dir());
+    if (m_announced)
+        VirtualDeviceSource::instance()->setVolume(QString::fromLatin1(s.serialNumber), m_volume->dir());
     emit volumeChanged(true);
 }
 

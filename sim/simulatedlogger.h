@@ -51,6 +51,10 @@ public:
 
     // Opens a new pseudo-terminal and registers the device; the volume follows as configured.
     bool plugIn();
+    // Plugs in on a pseudo-terminal made elsewhere, whose slave clients open as ttyPath: a test
+    // bed that presents the logger to the system itself (a mocked device registry). The logger is
+    // then not announced as a simulated device; the volume is written as usual.
+    bool plugInOn(int masterFd, const QString& ttyPath);
     // Closes the pseudo-terminal, takes the volume away and unregisters the device. The logger
     // keeps its settings and samples (and keeps recording, as on battery).
     void unplug();
@@ -92,6 +96,7 @@ signals:
     void sampleRecorded();
 
 private:
+    bool finishPlugIn();
     void onBytes(const QByteArray& bytes);
     void handleRequest(const QByteArray& frame);
     QByteArray answer(quint8 id, const QByteArray& payload);
@@ -122,6 +127,7 @@ private:
     qint64 m_nextDue = 0;    // naive time of the next sample
     quint64 m_plugCount = 0; // replies scheduled for an earlier plug-in are dropped
     bool m_plugged = false;
+    bool m_announced = false; // registered as a simulated device while plugged in
     mutable bool m_summaryValid = false;
     mutable StoreSummary m_summary;
 };

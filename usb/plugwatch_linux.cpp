@@ -113,6 +113,11 @@ void Plugwatch::registerNotifications()
                 qCWarning(lcUsb).noquote() << "Plugwatch::deviceAdded" << "no identity for" << syspath;
                 return;
             }
+            // A repeated "add" (udevadm trigger replays them for present devices) is no arrival.
+            if (m_backend->pathBySyspath.value(syspath) == path) {
+                qCDebug(lcUsb).noquote() << "Plugwatch::deviceAdded" << "already present:" << syspath;
+                return;
+            }
             m_backend->pathBySyspath.insert(syspath, path);
             report(true, path);
         } else if (action == QLatin1String("remove")) {
