@@ -13,6 +13,9 @@ function(logdesk_add_qtest name)
   if(T_UDEVBED)
     find_program(UMOCKDEV_WRAPPER umockdev-wrapper REQUIRED)
     add_test(NAME ${name} COMMAND ${UMOCKDEV_WRAPPER} $<TARGET_FILE:${name}>)
+    # The mocked nodes carry real names (ttyACM0), and the serial port's lock file in the real
+    # lock directory is named after them: one such test at a time.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK mocked_tty_nodes)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
