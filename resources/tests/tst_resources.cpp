@@ -58,7 +58,7 @@ void TestResources::styleSheetImagesExist()
     QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("url\\(([^)]+)\\)")).globalMatch(css);
     while (it.hasNext())
         named.insert(it.next().captured(1));
-    QCOMPARE(named.size(), 12); // 3 title bar buttons x 2, the icon, the handle, 4 arrows
+    QCOMPARE(named.size(), 15); // 3 title bar buttons x 2, the icon, the handle, 3 list arrows, 4 scroll arrows
     for (const QString &name : named) {
         if (arrows.contains(name)) {
             QVERIFY2(!QFile::exists(name), qPrintable(name));
