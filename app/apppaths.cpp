@@ -1,0 +1,56 @@
+#include "apppaths.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+bool g_demo = false;
+
+QString withDemo(const QString& base, bool demo)
+{
+    return demo ? base + QStringLiteral("/demo") : base;
+}
+
+} // namespace
+
+AppPaths::AppPaths(const QString& appDir, const QString& configDir, const QString& dataDir, bool demo)
+{
+    const QFileInfo dir(appDir);
+    m_portable = dir.isDir() && dir.isWritable();
+    if (m_portable) {
+        m_configBase = withDemo(appDir, demo);
+        m_dataBase = m_configBase;
+    } else {
+        m_configBase = withDemo(configDir, demo);
+        m_dataBase = withDemo(dataDir, demo);
+    }
+}
+
+AppPaths AppPaths::current()
+{
+    return AppPaths(QCoreApplication::applicationDirPath(),
+                    QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
+                    QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), g_demo);
+}
+
+void AppPaths::setDemoMode(bool demo)
+{
+    g_demo = demo;
+}
+
+bool AppPaths::demoMode()
+{
+    return g_demo;
+}
+
+QString AppPaths::optionsFile() const
+{
+    return m_configBase + QStringLiteral("/options.xml");
+}
+
+QString AppPaths::historyDir() const
+{
+    return m_dataBase + QStringLiteral("/History");
+}

@@ -1,0 +1,87 @@
+#include "apppaths.h"
+#include "demologger.h"
+#include "launchoptions.h"
+#include "mainwindow.h"
+#include "optionsreader.h"
+#include "singleapplication.h"
+
+#include <logdesk_version.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const char kAppId[] = "myAppID";
+const char kRaiseMessage[] = "raise_window_noop";
+constexpr int kMessageTimeoutMs = 3000;
+// The demo logger is plugged in this long after start, so the program meets it as it would
+// meet a logger plugged in while it runs.
+constexpr int kDemoPlugDelayMs = 1000;
+
+QStringList rawArguments(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+// --help, --version and a refused command line are answered without a window (and without a
+// display).
+int answerWithoutWindow(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("logdesk"));
+    const LaunchOptions options = LaunchOptions::parse(QCoreApplication::arguments());
+    if (!options.ok) {
+        std::fprintf(stderr, "logdesk: %s\nTry \"logdesk --help\".\n", qPrintable(options.error));
+        return 2;
+    }
+    if (options.help)
+        std::fputs(qPrintable(options.helpText), stdout);
+    else
+        std::printf("logdesk %s\n", LOGDESK_VERSION);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const LaunchOptions options = LaunchOptions::parse(rawArguments(argc, argv));
+    if (!options.ok || options.help || options.version)
+        return answerWithoutWindow(argc, argv);
+
+    QCoreApplication::setApplicationName(QStringLiteral("logdesk"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LOGDESK_VERSION));
+    AppPaths::setDemoMode(options.demo);
+
+    // A demo runs beside a real instance: it has its own options and History.
+    const QString id = options.demo ? QStringLiteral("%1-demo").arg(QLatin1String(kAppId)) : QLatin1String(kAppId);
+    SingleApplication app(id, argc, argv);
+    if (app.isRunning()) {
+        app.sendMessage(QLatin1String(kRaiseMessage), kMessageTimeoutMs);
+        return 0;
+    }
+
+    const AppPaths paths = AppPaths::current();
+    OptionsReader reader(paths.optionsFile());
+    reader.loadTranslators(&app, QStringLiteral("Language"));
+
+    std::unique_ptr<DemoLogger> demo;
+    MainWindow window;
+    window.setDeviceOverride(options.port, options.volume);
+    app.setActivationWindow(&window, true);
+
+    if (options.demo) {
+        demo = std::make_unique<DemoLogger>();
+        demo->plugInAfter(kDemoPlugDelayMs);
+    }
+
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,491 @@
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "app_log.h"
+#include "apppaths.h"
+#include "manuallocator.h"
+#include "optiondialog.h"
+#include "optionsfile.h"
+#include "platform.h"
+#include "titlebar.h"
+
+#include <logdesk_version.h>
+#include <loglink.h>
+#ifdef LOGDESK_HAVE_SETFORM
+#include <setform.h>
+#endif
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const char kHeaderButtonStyle[] =
+    "QToolButton{background-color: #464646;color:#ffffff;border:0px solid #636363;border-radius:9px;padding: 3px;}"
+    "QToolButton[enabled='false']{color: #666666;}"
+    "QToolButton:hover{background-color: #8c8c8c;}"
+    "QToolButton:pressed{background-color: #a0a0a0;}";
+
+// The application-wide style sheet; the platform style stays when it is missing.
+void applyStyleSheet()
+{
+    QFile file(QStringLiteral(":/image/%1.css").arg(QStringLiteral("black")));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray css = file.readAll();
+    const int zero = css.indexOf('\0');
+    if (zero >= 0)
+        css.truncate(zero);
+    qApp->setStyleSheet(QString::fromLatin1(css));
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : MainWindow(AppPaths::current().optionsFile(), parent) {}
+
+MainWindow::MainWindow(const QString& optionsPath, QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::MainWindow), m_optionsPath(optionsPath)
+{
+    ui->setupUi(this);
+    m_loglink = new Loglink(this);
+    buildInterface();
+    loadOptions();
+
+    connect(m_loglink, &Instrum::opened, this, &MainWindow::instrumOpened);
+    connect(m_loglink, &Instrum::closed, this, &MainWindow::instrumClosed);
+    connect(m_loglink, &Instrum::arrival, this, &MainWindow::instrumArrival);
+    connect(m_loglink, &Instrum::removed, this, &MainWindow::instrumRemoved);
+    connect(m_loglink, &Loglink::ReadParamCompleted, this, &MainWindow::instrumReadParamCompleted);
+    connect(m_loglink, &Loglink::WriteParamCompleted, this, &MainWindow::instrumWriteParamCompleted);
+    connect(m_loglink, &Loglink::ReadStoreDataCompleted, this, &MainWindow::instrumReadStoreDataCompleted);
+
+    ui->mainToolBar->hide();
+    QTimer::singleShot(0, this, &MainWindow::connectAtStart);
+}
+
+MainWindow::~MainWindow()
+{
+    saveOptions();
+    m_loglink->close();
+}
+
+void MainWindow::setDeviceOverride(const QString& portPath, const QString& volumeDir)
+{
+    m_portOverride = portPath;
+    m_loglink->setVolumeRoot(volumeDir);
+}
+
+void MainWindow::buildInterface()
+{
+    applyStyleSheet();
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+
+    // The hidden tool bar holds every action; only the export menu reaches the user.
+    m_exportMenu = new QMenu(this);
+    m_exportMenu->setObjectName(QStringLiteral("menuExport"));
+    m_exportMenu->addAction(ui->actionCSV);
+    m_exportMenu->addAction(ui->actionPDF);
+    ui->actionExport->setMenu(m_exportMenu);
+    QToolBar* bar = ui->mainToolBar;
+    bar->addAction(ui->actionStop);
+    bar->addAction(ui->actionDownloadData);
+    bar->addAction(ui->actionHistory);
+    bar->addAction(ui->actionExport);
+    if (auto* exportButton = qobject_cast<QToolButton*>(bar->widgetForAction(ui->actionExport)))
+        exportButton->setPopupMode(QToolButton::InstantPopup);
+    bar->addSeparator();
+    bar->addAction(ui->actionSetParameters);
+    bar->addSeparator();
+    bar->addAction(ui->actionOptions);
+    auto* spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    bar->addWidget(spacer);
+    bar->addAction(ui->actionManual);
+    bar->addAction(ui->actionExit);
+    ui->actionExport->setEnabled(false);
+
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->setTabsClosable(true);
+    m_mdiArea->setTabsMovable(true);
+    m_mdiArea->setBackground(Qt::NoBrush);
+    for (QTabBar* tabs : m_mdiArea->findChildren<QTabBar*>())
+        tabs->setDrawBase(false);
+
+    m_titleBar = new TitleBar(this);
+    installEventFilter(m_titleBar);
+    m_title = QStringLiteral("%1 V%2").arg(tr("Tempora"), QStringLiteral(LOGDESK_VERSION));
+    if (AppPaths::demoMode())
+        m_title = tr("%1 (demo)").arg(m_title);
+    setWindowTitle(m_title);
+    m_titleBar->setWindowTitle(m_title);
+    setWindowIcon(QIcon(QStringLiteral(":/image/app.ico")));
+
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("wgtHeader"));
+    header->setStyleSheet(QStringLiteral("background-color: #464646"));
+    header->setFixedHeight(115);
+    auto* headerLayout = new QGridLayout(header);
+    headerLayout->setSpacing(0);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    auto* titleLayout = new QGridLayout;
+    titleLayout->setSpacing(0);
+    titleLayout->setContentsMargins(0, 0, 0, 0);
+    titleLayout->addWidget(m_titleBar, 0, 0);
+    headerLayout->addLayout(titleLayout, 0, 0);
+
+    auto* buttonRow = new QGridLayout;
+    buttonRow->setSpacing(15);
+    buttonRow->setContentsMargins(10, 0, 10, 0);
+    headerLayout->addLayout(buttonRow, 1, 0);
+
+    m_btnStop = createHeaderButton(QStringLiteral(":image/stop3.png"), tr("Stop"));
+    m_btnDownload = createHeaderButton(QStringLiteral(":image/download3.png"), tr("Download"));
+    m_btnHistory = createHeaderButton(QStringLiteral(":image/history3.png"), tr("History"));
+    m_btnExport = createHeaderButton(QStringLiteral(":image/export3.png"), tr("Export"));
+    m_btnParameters = createHeaderButton(QStringLiteral(":image/parameter3.png"), tr("Parameters"));
+    m_btnLanguage = createHeaderButton(QStringLiteral(":image/options3.png"), tr("Language"));
+    auto* headerSpacer = new QWidget(header);
+    headerSpacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_btnManual = createHeaderButton(QStringLiteral(":image/help3.png"), tr("Manual"));
+    m_btnExit = createHeaderButton(QStringLiteral(":image/exit3.png"), tr("Exit"));
+    int column = 0;
+    for (QWidget* item : std::initializer_list<QWidget*>{m_btnStop, m_btnDownload, m_btnHistory, m_btnExport,
+                                                         m_btnParameters, m_btnLanguage, headerSpacer, m_btnManual,
+                                                         m_btnExit}) {
+        buttonRow->addWidget(item, 0, column++);
+        if (item != headerSpacer)
+            item->setMinimumWidth(120);
+    }
+
+    connect(m_btnStop, &QToolButton::clicked, this, &MainWindow::on_actionStop_triggered);
+    connect(m_btnDownload, &QToolButton::clicked, this, &MainWindow::on_actionDownloadData_triggered);
+    connect(m_btnHistory, &QToolButton::clicked, this, &MainWindow::on_actionHistory_triggered);
+    m_btnExport->setMenu(m_exportMenu);
+    m_btnExport->setPopupMode(QToolButton::InstantPopup);
+    connect(m_btnParameters, &QToolButton::clicked, this, &MainWindow::on_actionSetParameters_triggered);
+    connect(m_btnLanguage, &QToolButton::clicked, this, &MainWindow::on_actionOptions_triggered);
+    connect(m_btnManual, &QToolButton::clicked, this, &MainWindow::on_actionManual_triggered);
+    connect(m_btnExit, &QToolButton::clicked, this, &MainWindow::on_actionExit_triggered);
+
+    auto* central = new QFrame(this);
+    central->setObjectName(QStringLiteral("frmCentral"));
+    auto* centralLayout = new QGridLayout(central);
+    centralLayout->setSpacing(0);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->addWidget(header, 0, 0);
+    centralLayout->addWidget(m_mdiArea, 1, 0);
+    setCentralWidget(central); // deletes the form's placeholder
+
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("statusBar"));
+    setStatusBar(m_statusBar);
+    m_lblConnection = new QLabel(m_statusBar);
+    m_lblConnection->setObjectName(QStringLiteral("lblConnection"));
+    m_lblConnection->setMinimumWidth(60);
+    m_lblConnection->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_lblId = new QLabel(m_statusBar);
+    m_lblId->setObjectName(QStringLiteral("lblId"));
+    m_lblId->setMinimumWidth(160);
+    m_lblId->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_statusBar->addWidget(m_lblConnection, 0);
+    m_statusBar->addWidget(m_lblId, 0);
+
+    ui->actionStop->setVisible(false);
+    ui->actionStop->setEnabled(false);
+    m_btnStop->setVisible(false);
+    m_btnStop->setEnabled(false);
+    ui->actionSetParameters->setEnabled(false);
+    ui->actionDownloadData->setEnabled(false);
+    m_btnParameters->setEnabled(false);
+    m_btnDownload->setEnabled(false);
+    setExportEnabled(false);
+    refreshStyle();
+}
+
+QToolButton* MainWindow::createHeaderButton(const QString& icon, const QString& text)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("btn%1").arg(text));
+    button->setFixedSize(80, 62);
+    button->setIconSize(QSize(32, 32));
+    button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setText(text);
+    button->setAccessibleName(text);
+    button->setIcon(QIcon(icon));
+    button->setStyleSheet(QLatin1String(kHeaderButtonStyle));
+    return button;
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event)
+{
+    startWindowMove(this);
+    event->accept();
+}
+
+void MainWindow::setDeviceActionsEnabled(bool on)
+{
+    ui->actionSetParameters->setEnabled(on);
+    ui->actionDownloadData->setEnabled(on);
+    m_btnParameters->setEnabled(on);
+    m_btnDownload->setEnabled(on);
+    refreshStyle();
+}
+
+void MainWindow::setExportEnabled(bool on)
+{
+    ui->actionExport->setEnabled(on);
+    m_btnExport->setEnabled(on);
+}
+
+void MainWindow::refreshStyle()
+{
+    style()->unpolish(qApp);
+    style()->polish(qApp);
+}
+
+void MainWindow::showDeviceId(const DeviceParam& param)
+{
+    m_lblId->setText(QStringLiteral("ID:%1 ").arg(uint(param.deviceId), 3, 10, QLatin1Char('0')));
+}
+
+bool MainWindow::hasValidPort() const
+{
+    // A device given on the command line is valid while it is open; the USB search may not see it.
+    return m_portOverride.isEmpty() ? m_loglink->isHaveValidPort() : m_loglink->actived();
+}
+
+void MainWindow::connectAtStart()
+{
+    setDeviceActionsEnabled(connectDevice() && hasValidPort());
+}
+
+bool MainWindow::connectDevice()
+{
+    if (m_loglink->actived())
+        return true;
+
+    if (!m_portOverride.isEmpty()) {
+        qCDebug(lcApp) << "MainWindow::connectDevice" << m_portOverride;
+        const bool ok = m_loglink->openDevice(m_portOverride, QSerialPort::Baud115200, QSerialPort::Data8,
+                                              QSerialPort::NoParity, QSerialPort::OneStop);
+        if (!ok)
+            m_statusBar->showMessage(tr("Cannot open %1: %2").arg(m_portOverride, m_loglink->lastOpenError()));
+        return ok;
+    }
+
+    const QList<QSerialPortInfo> ports = m_loglink->getAllPorts();
+    if (ports.isEmpty())
+        return false;
+
+    QSerialPortInfo chosen = ports.first();
+    if (ports.size() > 1) {
+        QStringList lines;
+        for (const QSerialPortInfo& port : ports)
+            lines << QStringLiteral("%1 (%2)").arg(port.description(), port.portName());
+        bool ok = false;
+        const QString line =
+            QInputDialog::getItem(this, QString(), tr("Equipments:"), lines, 0, false, &ok);
+        // The port is the one on the chosen line, by its place in the list: a port name found
+        // somewhere in the text (a description may name another port) does not decide.
+        const int index = lines.indexOf(line);
+        if (!ok || line.isEmpty() || index < 0)
+            return false;
+        chosen = ports.at(index);
+    }
+
+    qCDebug(lcApp) << "MainWindow::connectDevice" << chosen.portName();
+    return m_loglink->open(chosen, QSerialPort::Baud115200, QSerialPort::Data8, QSerialPort::NoParity,
+                           QSerialPort::OneStop);
+}
+
+void MainWindow::delayWithEvents(int ms)
+{
+    // A nested loop: signals (a removal, say) are handled while waiting.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void MainWindow::instrumOpened()
+{
+    m_lblConnection->setText(tr("Connected"));
+    if (m_loglink)
+        m_loglink->readParam();
+    setDeviceActionsEnabled(true);
+}
+
+void MainWindow::instrumClosed()
+{
+    if (m_setform)
+        m_setform->reject();
+    setDeviceActionsEnabled(false);
+    m_statusBar->clearMessage();
+    m_lblConnection->setText(tr("Disconnected"));
+    m_lblId->setText(QString());
+    ui->actionStop->setVisible(false);
+    ui->actionStop->setEnabled(false);
+    m_btnStop->setVisible(false);
+    m_btnStop->setEnabled(false);
+}
+
+void MainWindow::instrumArrival(bool isHaveValidPort)
+{
+    Q_UNUSED(isHaveValidPort);
+    QPointer<MainWindow> self(this);
+    // The system needs a moment before the new port can be opened.
+    delayWithEvents(1000);
+    if (!self || !hasValidPort())
+        return;
+    setDeviceActionsEnabled(connectDevice() ? hasValidPort() : false);
+}
+
+void MainWindow::instrumRemoved(bool isHaveValidPort)
+{
+    if (isHaveValidPort)
+        setDeviceActionsEnabled(false);
+}
+
+void MainWindow::instrumReadParamCompleted()
+{
+    if (m_setform) {
+        m_setform->setEnabled(true);
+#ifdef LOGDESK_HAVE_SETFORM
+        m_setform->displayParameters();
+#endif
+    }
+    if (m_loglink->lastSequenceOk())
+        m_statusBar->clearMessage();
+    else
+        m_statusBar->showMessage(tr("The logger did not answer. Check the cable and read again."));
+
+    const DeviceParam& param = m_loglink->getDeviceParam();
+    showDeviceId(param);
+    const bool recording = param.recording != 0;
+    m_btnStop->setVisible(recording);
+    m_btnStop->setEnabled(recording);
+    m_btnParameters->setEnabled(!recording);
+    refreshStyle();
+}
+
+void MainWindow::instrumWriteParamCompleted()
+{
+    if (m_setform)
+        m_setform->setEnabled(true);
+    const bool ok = m_loglink->lastSequenceOk();
+    const bool stop = stopRequested;
+    stopRequested = false;
+    m_loglink->readParam();
+    // The box is modal: a signal arriving meanwhile must already see the request as answered.
+    if (!ok)
+        QMessageBox::warning(this, QString(), stop ? tr("Failed to stop recording!") : tr("Failed to write parameters!"),
+                             QMessageBox::Ok);
+    else if (!stop)
+        QMessageBox::information(this, QString(), tr("Successful to write parameters."), QMessageBox::Ok);
+}
+
+void MainWindow::on_actionStop_triggered()
+{
+    if (!m_loglink)
+        return;
+    stopRequested = true;
+    m_loglink->cmdStopRecording();
+}
+
+void MainWindow::on_actionSetParameters_triggered(bool checked)
+{
+    Q_UNUSED(checked);
+#ifdef LOGDESK_HAVE_SETFORM
+    auto* dialog = new Setform(m_loglink, this, Qt::WindowFlags());
+    m_setform = dialog;
+    dialog->setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setEnabled(false);
+    dialog->exec();
+    m_setform = nullptr;
+#endif
+}
+
+void MainWindow::on_actionOptions_triggered()
+{
+    OptionDialog dialog(this);
+    for (int i = 0; i < dialog.cbbLanguage->count(); ++i) {
+        if (dialog.cbbLanguage->itemData(i).toString().compare(m_optionParam.language, Qt::CaseInsensitive) == 0) {
+            dialog.cbbLanguage->setCurrentIndex(i);
+            break;
+        }
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString code = dialog.cbbLanguage->currentData().toString();
+    const QString old = m_optionParam.language;
+    m_optionParam.language = code;
+    if (code != old)
+        QMessageBox::information(this, tr("Tempora"), tr("Changes will take effect when you restart application."),
+                                 QMessageBox::Ok);
+    // The data view adopts the new code (mainwindow_dataview.cpp).
+    optionsChanged();
+}
+
+void MainWindow::on_actionManual_triggered(bool checked)
+{
+    Q_UNUSED(checked);
+    const QString path = ManualLocator::find(m_optionParam.language);
+    if (path.isEmpty()) {
+        QMessageBox::information(this, QString(),
+                                 tr("The user manual \"%1\" was not found. It is looked for in the working folder, "
+                                    "next to the program and in %2.")
+                                     .arg(ManualLocator::fileName(m_optionParam.language),
+                                          QDir::toNativeSeparators(QStringLiteral(LOGDESK_DOC_DIR))),
+                                 QMessageBox::Ok);
+        return;
+    }
+    qCDebug(lcApp) << "MainWindow::on_actionManual_triggered" << path;
+    if (!openDocument(path))
+        QMessageBox::information(this, QString(),
+                                 tr("The user manual could not be opened. Open \"%1\" with a PDF viewer.")
+                                     .arg(QDir::toNativeSeparators(path)),
+                                 QMessageBox::Ok);
+}
+
+void MainWindow::on_actionExit_triggered(bool checked)
+{
+    Q_UNUSED(checked);
+    close();
+}
+
+void MainWindow::loadOptions()
+{
+    for (const auto& item : OptionsFile::readValues(m_optionsPath)) {
+        if (item.first == QLatin1String("Geometry"))
+            restoreGeometry(QByteArray::fromHex(item.second.toLatin1()));
+        else if (item.first == QLatin1String("State"))
+            restoreState(QByteArray::fromHex(item.second.toLatin1()), 0);
+        else if (item.first == QLatin1String("Language"))
+            m_optionParam.language = item.second;
+    }
+}
+
+void MainWindow::saveOptions()
+{
+    // The per-user folder does not exist before the first run.
+    QDir().mkpath(QFileInfo(m_optionsPath).absolutePath());
+    OptionsFile::write(m_optionsPath, saveGeometry(), saveState(0), m_optionParam.language);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "optionparam.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class DataParam;
+class DeviceParam;
+class Loglink;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QStatusBar;
+class QToolButton;
+class Setform;
+class TitleBar;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The program's window and the owner of the connection to the logger. It connects at start and
+// whenever the logger is plugged in, keeps the commands in step with the logger's state, and
+// offers them as large buttons in a dark header under its own title bar (the window is
+// frameless). Settings are edited in the parameters dialog; downloads, history and export go
+// through the data view (mainwindow_dataview.cpp).
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The options file of the running program (see AppPaths).
+    explicit MainWindow(QWidget* parent = nullptr);
+    // The options file at optionsPath.
+    explicit MainWindow(const QString& optionsPath, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Connect to this serial device instead of searching by USB identity, and take the samples
+    // from this folder instead of the logger's volume. Set before the event loop runs.
+    void setDeviceOverride(const QString& portPath, const QString& volumeDir);
+
+    Loglink* loglink() const { return m_loglink; }
+    const OptionParam& optionParam() const { return m_optionParam; }
+    QString title() const { return m_title; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private slots:
+    void on_actionExit_triggered(bool checked = false);
+    void on_actionManual_triggered(bool checked = false);
+    void on_actionDownloadData_triggered(bool checked = false);
+    void on_actionHistory_triggered(bool checked = false);
+    void on_actionSetParameters_triggered(bool checked = false);
+    void on_actionOptions_triggered();
+    void slotViewpaneUpdateParam(DeviceParam* deviceParam, DataParam* dataParam);
+    void slotViewpaneDowloadProgress(int cur, int total);
+    void on_actionCSV_triggered();
+    void on_actionPDF_triggered();
+    void on_actionStop_triggered();
+    void slotDownloadProgressCanceled();
+    void refreshStyle();
+    void instrumOpened();
+    void instrumClosed();
+    void instrumArrival(bool isHaveValidPort);
+    void instrumRemoved(bool isHaveValidPort);
+    void instrumReadParamCompleted();
+    void instrumWriteParamCompleted();
+    void instrumReadStoreDataCompleted();
+
+private:
+    void buildInterface();
+    QToolButton* createHeaderButton(const QString& icon, const QString& text);
+    void setDeviceActionsEnabled(bool on);
+    void setExportEnabled(bool on);
+    void showDeviceId(const DeviceParam& param);
+    bool connectDevice();
+    bool hasValidPort() const;
+    void connectAtStart();
+    void delayWithEvents(int ms);
+    // Hands the user options to the data view after a change.
+    void optionsChanged();
+    void loadOptions();
+    void saveOptions();
+
+    std::unique_ptr<Ui::MainWindow> ui;
+    QString m_optionsPath;
+    QString m_portOverride;
+    QMdiArea* m_mdiArea = nullptr;
+    QLabel* m_lblConnection = nullptr;
+    QLabel* m_lblId = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QPointer<Setform> m_setform;
+    OptionParam m_optionParam;
+    Loglink* m_loglink = nullptr;
+    TitleBar* m_titleBar = nullptr;
+    QMenu* m_exportMenu = nullptr;
+    QToolButton* m_btnStop = nullptr;
+    QToolButton* m_btnDownload = nullptr;
+    QToolButton* m_btnHistory = nullptr;
+    QToolButton* m_btnExport = nullptr;
+    QToolButton* m_btnParameters = nullptr;
+    QToolButton* m_btnLanguage = nullptr;
+    QToolButton* m_btnManual = nullptr;
+    QToolButton* m_btnExit = nullptr;
+    QString m_title;
+    bool stopRequested = false;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// The user's options that the main window owns and hands to the data view: the language code,
+// "EN" or "CN" once chosen in the language dialog, whatever the options file held before that.
+struct OptionParam
+{
+    QString language;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The few window-system calls of the program, one file per platform.
+
+// Opens a document (the manual) with the desktop's viewer. False when that failed.
+bool openDocument(const QString& path);
+
+// Lets the window system move window with the mouse from a press on it, until the button is
+// released. False when the window system refused.
+bool startWindowMove(QWidget* window);
