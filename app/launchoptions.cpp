@@ -18,7 +18,12 @@ LaunchOptions LaunchOptions::parse(const QStringList& args)
     const QCommandLineOption volume(QStringLiteral("volume"),
                                     QStringLiteral("Take the samples from this folder instead of the logger's volume."),
                                     QStringLiteral("DIR"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Save a picture of the window once the logger is connected "
+                                                       "(or after 20 seconds without one), then end."),
+                                        QStringLiteral("FILE"));
     parser.addOption(demo);
+    parser.addOption(screenshot);
     parser.addOption(port);
     parser.addOption(volume);
     const QCommandLineOption versionOption = parser.addVersionOption();
@@ -38,8 +43,9 @@ LaunchOptions LaunchOptions::parse(const QStringList& args)
     result.demo = parser.isSet(demo);
     result.port = parser.value(port);
     result.volume = parser.value(volume);
+    result.screenshot = parser.value(screenshot);
     result.version = parser.isSet(versionOption);
-    result.help = parser.isSet(helpOption);
+    result.help = parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"));
     // The parser names the program from the application object.
     if (QCoreApplication::instance())
         result.helpText = parser.helpText();

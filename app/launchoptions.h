@@ -10,6 +10,7 @@ struct LaunchOptions
     bool demo = false;     // --demo: the built-in simulated logger, its own options and History
     QString port;          // --port PATH: this serial device instead of a search by USB identity
     QString volume;        // --volume DIR: the samples from this folder instead of the logger's volume
+    QString screenshot;    // --screenshot FILE: save the window once connected, then end
     bool version = false;  // --version
     bool help = false;     // --help
 

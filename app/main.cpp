@@ -4,10 +4,12 @@
 #include "mainwindow.h"
 #include "optionsreader.h"
 #include "singleapplication.h"
+#include "windowsnapshot.h"
 
 #include <logdesk_version.h>
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QTimer>
 
 #include <cstdio>
@@ -21,6 +23,7 @@ constexpr int kMessageTimeoutMs = 3000;
 // The demo logger is plugged in this long after start, so the program meets it as it would
 // meet a logger plugged in while it runs.
 constexpr int kDemoPlugDelayMs = 1000;
+constexpr int kSnapshotLimitMs = 20000;
 
 QStringList rawArguments(int argc, char** argv)
 {
@@ -48,6 +51,16 @@ int answerWithoutWindow(int argc, char** argv)
     return 0;
 }
 
+QtMessageHandler g_previousHandler = nullptr;
+
+// Qt's remark about a missing per-user runtime folder (a headless box) tells the user nothing.
+void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    g_previousHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -56,6 +69,9 @@ int main(int argc, char* argv[])
     if (!options.ok || options.help || options.version)
         return answerWithoutWindow(argc, argv);
 
+    // The debug log is for support: QT_LOGGING_RULES="logdesk.*.debug=true" turns it on.
+    QLoggingCategory::setFilterRules(QStringLiteral("logdesk.*.debug=false"));
+    g_previousHandler = qInstallMessageHandler(messageHandler);
     QCoreApplication::setApplicationName(QStringLiteral("logdesk"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LOGDESK_VERSION));
     AppPaths::setDemoMode(options.demo);
@@ -80,6 +96,20 @@ int main(int argc, char* argv[])
     if (options.demo) {
         demo = std::make_unique<DemoLogger>();
         demo->plugInAfter(kDemoPlugDelayMs);
+    }
+
+    std::unique_ptr<WindowSnapshot> snapshot;
+    if (!options.screenshot.isEmpty()) {
+        snapshot = std::make_unique<WindowSnapshot>(&window, options.screenshot, kSnapshotLimitMs);
+        QObject::connect(snapshot.get(), &WindowSnapshot::finished, &app, [&](bool connected, bool saved) {
+            if (saved)
+                std::printf("%s\n", qPrintable(options.screenshot));
+            else
+                std::fprintf(stderr, "logdesk: cannot write %s\n", qPrintable(options.screenshot));
+            if (!connected)
+                std::fprintf(stderr, "logdesk: no logger was connected\n");
+            QCoreApplication::exit(saved && connected ? 0 : 1);
+        });
     }
 
     window.show();

@@ -259,6 +259,15 @@ void MainWindow::refreshStyle()
 {
     style()->unpolish(qApp);
     style()->polish(qApp);
+    // Rules on a property ([enabled='false']) are matched when a widget is polished: polish the
+    // header buttons again so they show their current state.
+    for (QToolButton* button : {m_btnStop, m_btnDownload, m_btnHistory, m_btnExport, m_btnParameters, m_btnLanguage,
+                                m_btnManual, m_btnExit}) {
+        if (!button)
+            continue;
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+    }
 }
 
 void MainWindow::showDeviceId(const DeviceParam& param)
