@@ -53,10 +53,12 @@ int answerWithoutWindow(int argc, char** argv)
 
 QtMessageHandler g_previousHandler = nullptr;
 
-// Qt's remark about a missing per-user runtime folder (a headless box) tells the user nothing.
+// Qt's remarks about a missing per-user runtime folder (a headless box) and about what the
+// offscreen platform cannot do tell the user nothing.
 void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+    if (type == QtWarningMsg && (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")) ||
+                                 message == QLatin1String("This plugin does not support propagateSizeHints()")))
         return;
     g_previousHandler(type, context, message);
 }

@@ -1,126 +1,41 @@
 #include "singleapplication.h"
 
-#include "app_log.h"
-#include "instancename.h"
+#include "instanceguard.h"
 
-#include <QEventLoop>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QLockFile>
-#include <QTimer>
 #include <QWidget>
 
-namespace {
-
-// One message per connection: its UTF-8 text and a newline; the receiver answers with a
-// newline once it has taken it.
-constexpr char kEnd = '\n';
-
-} // namespace
-
-SingleApplication::SingleApplication(const QString& id, int& argc, char** argv)
-    : QApplication(argc, argv), m_id(id)
+SingleApplication::SingleApplication(const QString& id, int& argc, char** argv) : QApplication(argc, argv)
 {
-    m_lock = std::make_unique<QLockFile>(instanceLockPath(id));
-    // Stale only when the process that wrote it is gone, however long it has been running.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0)) {
-        startServer();
-        return;
-    }
-    if (m_lock->error() == QLockFile::LockFailedError) {
-        m_running = true;
-        return;
-    }
-    // The lock cannot even be written (no runtime folder, say): run unguarded rather than not at all.
-    qCWarning(lcApp) << "SingleApplication::SingleApplication" << "cannot use the lock file" << instanceLockPath(id);
-    startServer();
+    m_guard = new InstanceGuard(id, this);
+    connect(m_guard, &InstanceGuard::messageReceived, this, &SingleApplication::messageReceived);
+    connect(m_guard, &InstanceGuard::messageReceived, this, [this] {
+        if (m_activate && m_window)
+            activate(m_window);
+    });
 }
 
-SingleApplication::~SingleApplication()
-{
-    if (m_server)
-        m_server->close();
-}
+SingleApplication::~SingleApplication() = default;
 
-void SingleApplication::startServer()
+bool SingleApplication::isRunning() const
 {
-    const QString name = instanceServerName(m_id);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // We hold the lock, so a socket of that name can only be left over from a crash.
-    QLocalServer::removeServer(name);
-    if (!m_server->listen(name)) {
-        qCWarning(lcApp) << "SingleApplication::startServer" << name << m_server->errorString();
-        return;
-    }
-    connect(m_server, &QLocalServer::newConnection, this, &SingleApplication::onNewConnection);
-}
-
-void SingleApplication::onNewConnection()
-{
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine())
-                return;
-            const QString message = QString::fromUtf8(socket->readLine()).trimmed();
-            socket->write(QByteArray(1, kEnd));
-            socket->flush();
-            qCDebug(lcApp) << "SingleApplication::onNewConnection" << message;
-            emit messageReceived(message);
-        });
-    }
+    return m_guard->isRunning();
 }
 
 bool SingleApplication::sendMessage(const QString& message, int timeoutMs)
 {
-    const QString name = instanceServerName(m_id);
-    QEventLoop loop;
-    QLocalSocket socket;
-    bool delivered = false;
-    QTimer retry;
-    retry.setSingleShot(true);
-    retry.setInterval(100);
-
-    connect(&socket, &QLocalSocket::connected, &loop, [&] { socket.write(message.toUtf8() + kEnd); });
-    connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
-        if (socket.readAll().contains(kEnd)) {
-            delivered = true;
-            loop.quit();
-        }
-    });
-    // The first instance may hold the lock but not listen yet: try again until the time is up.
-    connect(&socket, &QLocalSocket::errorOccurred, &loop, [&] {
-        if (!delivered)
-            retry.start();
-    });
-    connect(&retry, &QTimer::timeout, &loop, [&] {
-        socket.abort();
-        socket.connectToServer(name);
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    socket.connectToServer(name);
-    loop.exec();
-    socket.abort();
-    qCDebug(lcApp) << "SingleApplication::sendMessage" << message << (delivered ? "delivered" : "not taken");
-    return delivered;
+    return m_guard->sendMessage(message, timeoutMs);
 }
 
 void SingleApplication::setActivationWindow(QWidget* window, bool activateOnMessage)
 {
     m_window = window;
-    disconnect(this, &SingleApplication::messageReceived, this, &SingleApplication::activateWindow);
-    if (activateOnMessage)
-        connect(this, &SingleApplication::messageReceived, this, &SingleApplication::activateWindow);
+    m_activate = activateOnMessage;
 }
 
-void SingleApplication::activateWindow()
+void SingleApplication::activate(QWidget* window)
 {
-    if (!m_window)
-        return;
-    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
