@@ -46,7 +46,9 @@ library_flags() {
       flags+=("-D$macro")
     done < <(grep -oE 'defined\(([A-Z0-9_]+_LIBRARY)\)' "$header" | sed -E 's/defined\((.*)\)/\1/' | sort -u)
   done
-  printf '%s\n' "${flags[@]}"
+  # A folder without export macros (a program's) adds nothing, not an empty argument.
+  [ ${#flags[@]} -gt 0 ] && printf '%s\n' "${flags[@]}"
+  return 0
 }
 
 # Sources built more than once with different definitions are checked in each form.
