@@ -1,47 +1,35 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs Logdesk against the built-in simulated logger.
-# The desktop window is not built yet: until it is, this starts the simulated logger and drives it
-# with the command-line tool (read the settings, download the samples), exactly as the program will.
+# Installs what is missing, builds, and starts the Logdesk program with its built-in simulated
+# logger plugged in (logdesk --demo): recording, with three weeks of samples, so every command
+# can be tried. The demo keeps its own options and History, apart from real downloads.
+#
+# With a display the window opens. Without one (a server, a container) the same demo runs on
+# the offscreen platform and a screenshot of the connected window is saved instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+build=${BUILD_DIR:-build}
 ./scripts/install-deps.sh
-cmake -S . -B ${BUILD_DIR:-build} -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build ${BUILD_DIR:-build} -j "$(nproc)" --target logger-sim logdesk-cli
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+targets=(logdesk)
+# The manuals, where the build has them.
+if cmake --build "$build" --target help | grep -q '^manuals:'; then
+  targets+=(manuals)
+fi
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
-bin=${BUILD_DIR:-build}/bin
-work=$(mktemp -d)
-trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+bin=$build/bin
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  echo "Starting $bin/logdesk --demo (the simulated logger plugs in after a second)"
+  exec "$bin/logdesk" --demo
+fi
 
-# The simulated logger: a pseudo-terminal that speaks the logger's protocol, and a folder that
-# holds its sample file. Its stdin stays open through a fifo so it runs until we stop it.
-mkfifo "$work/ctl"
-"$bin/logger-sim" --records 2000 --interval 60 <"$work/ctl" >"$work/sim.out" 2>&1 &
-sim_pid=$!
-exec 3>"$work/ctl"
-
-for _ in $(seq 50); do
-  grep -q '^volume:' "$work/sim.out" 2>/dev/null && break
-  sleep 0.1
-done
-port=$(sed -n 's/^port: //p' "$work/sim.out")
-volume=$(sed -n 's/^volume: //p' "$work/sim.out")
-if [ -z "$port" ] || [ -z "$volume" ]; then
-  echo "demo: the simulated logger did not start:" >&2
-  cat "$work/sim.out" >&2
+shot=$(realpath -m "${SCREENSHOT:-$build/logdesk-demo.png}")
+echo "No display: running the demo offscreen and taking a screenshot of the connected window..."
+if ! QT_QPA_PLATFORM=offscreen "$bin/logdesk" --demo --screenshot "$shot" >/dev/null; then
+  echo "demo: the window did not show a connected logger; the screenshot (if any) is at $shot" >&2
   exit 1
 fi
-echo "Simulated logger on $port, storage volume $volume"
-echo
-
-echo "== Settings read from the logger (logdesk-cli read)"
-"$bin/logdesk-cli" --port "$port" --volume "$volume" read | python3 -m json.tool
-echo
-echo "== Download (logdesk-cli download --csv $work/samples.csv)"
-"$bin/logdesk-cli" --port "$port" --volume "$volume" download --csv "$work/samples.csv" >"$work/download.json"
-echo "downloaded $(($(wc -l <"$work/samples.csv") - 1)) samples; the first ones:"
-head -n 6 "$work/samples.csv"
-echo
-echo "The desktop window is still to come; everything above ran through the same protocol library it will use."
-echo "Try it yourself: $bin/logger-sim in one terminal, $bin/logdesk-cli --help in another."
-echo quit >&3
+echo "Screenshot of the main window with the simulated logger connected: $shot"
+echo "To use the window itself, run ./scripts/demo.sh (or $bin/logdesk --demo) in a desktop session,"
+echo "or connect with X forwarding (ssh -X) and run $bin/logdesk --demo there."
