@@ -300,18 +300,18 @@ bool MainWindow::connectDevice()
         return ok;
     }
 
-    const QList<QSerialPortInfo> ports = m_loglink->getAllPorts();
+    // The system's logger ports and those of extra device sources (the demo's simulated logger).
+    const QList<SerialPortDescription> ports = m_loglink->loggerPorts();
     if (ports.isEmpty())
         return false;
 
-    QSerialPortInfo chosen = ports.first();
+    SerialPortDescription chosen = ports.first();
     if (ports.size() > 1) {
         QStringList lines;
-        for (const QSerialPortInfo& port : ports)
-            lines << QStringLiteral("%1 (%2)").arg(port.description(), port.portName());
+        for (const SerialPortDescription& port : ports)
+            lines << QStringLiteral("%1 (%2)").arg(port.description, port.portName);
         bool ok = false;
-        const QString line =
-            QInputDialog::getItem(this, QString(), tr("Equipments:"), lines, 0, false, &ok);
+        const QString line = QInputDialog::getItem(this, QString(), tr("Equipments:"), lines, 0, false, &ok);
         // The port is the one on the chosen line, by its place in the list: a port name found
         // somewhere in the text (a description may name another port) does not decide.
         const int index = lines.indexOf(line);
@@ -320,7 +320,7 @@ bool MainWindow::connectDevice()
         chosen = ports.at(index);
     }
 
-    qCDebug(lcApp) << "MainWindow::connectDevice" << chosen.portName();
+    qCDebug(lcApp) << "MainWindow::connectDevice" << chosen.portName;
     return m_loglink->open(chosen, QSerialPort::Baud115200, QSerialPort::Data8, QSerialPort::NoParity,
                            QSerialPort::OneStop);
 }
