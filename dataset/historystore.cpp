@@ -17,6 +17,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <limits>
 #include <type_traits>
 
 // A history file is an SQLite database marked by its application id and format version:
@@ -387,6 +388,10 @@ public:
         const QVariant x = v.value(QLatin1String(name));
         if (!x.isValid())
             return true;
+        if (x.isNull()) { // SQLite stores a NaN as NULL
+            *field = std::numeric_limits<double>::quiet_NaN();
+            return true;
+        }
         if (!isReal(x))
             return damaged(QStringLiteral("The field %1 is not a number.").arg(QLatin1String(name)));
         *field = x.toDouble();
@@ -503,10 +508,9 @@ public:
             DownloadMark m;
             if (!seconds(q.value(0), QStringLiteral("time of a mark"), &m.time))
                 return false;
-            if (!isReal(q.value(1)) || !isReal(q.value(2)))
-                return damaged(QStringLiteral("A mark holds no values."));
-            m.temperature = q.value(1).toDouble();
-            m.humidity = q.value(2).toDouble();
+            Values values{{QStringLiteral("temperature"), q.value(1)}, {QStringLiteral("humidity"), q.value(2)}};
+            if (!real(values, "temperature", &m.temperature) || !real(values, "humidity", &m.humidity))
+                return false;
             out->append(m);
         }
         if (q.lastError().isValid())

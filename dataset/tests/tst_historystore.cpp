@@ -49,7 +49,8 @@ void fillRecords(Download& d)
     s.alarmLong1 = 0xFFFFFFFFu; s.alarmLong2 = 2; s.alarmLong3 = 3; s.alarmLong4 = 4;
     s.alarmFlag1 = 1; s.alarmFlag2 = 0; s.alarmFlag3 = 255; s.alarmFlag4 = 7;
     s.highTemp = 30.25; s.lowTemp = -5.5; s.highHum = 80.5; s.lowHum = 20.1;
-    d.marks = {{kStart + 90, 21.5, 40}, {Download::kInvalidTime, -0.25, 99.5}};
+    d.marks = {{kStart + 90, 21.5, 40}, {Download::kInvalidTime, -0.25, 99.5},
+               {kStart, std::numeric_limits<double>::quiet_NaN(), 1}};
     d.downloadUnit = 1;
     d.utcOffsetSeconds = 3600;
     d.downloadedAt = kStart + 86400;
