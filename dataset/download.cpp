@@ -33,6 +33,71 @@ bool sameColumn(const QVector<double>& a, const QVector<double>& b)
     return true;
 }
 
+constexpr qint64 kJulianDay1970 = 2440588;
+
+qint64 storable(qint64 t)
+{
+    // Outside the years 1 to 9999 a time is no logger's: kept as invalid, as a history file keeps it.
+    return t >= samplecodec::kEarliestTime && t <= samplecodec::kLatestTime ? t : Download::kInvalidTime;
+}
+
+// The wall clock of a local date-time as seconds since 1970-01-01 00:00, as if it were UTC.
+qint64 wallSeconds(const QDate& date, const QTime& time)
+{
+    return (date.toJulianDay() - kJulianDay1970) * 86400 + time.msecsSinceStartOfDay() / 1000;
+}
+
+// Local date-times to UTC seconds, a day at a time. Converting each through the system's zone rules
+// costs microseconds (without TZ set, the C library rereads the zone file every time), which a
+// million samples turn into seconds. On a day without a change of offset every wall-clock second is
+// one instant at the same offset, so one conversion serves the whole day; days with a change, and
+// anything unusual, take the general conversion sample by sample.
+class LocalToUtc
+{
+public:
+    qint64 convert(const QDateTime& t)
+    {
+        if (!t.isValid())
+            return Download::kInvalidTime;
+        const QTime time = t.time();
+        if (t.timeSpec() != Qt::LocalTime || time.msec() != 0)
+            return storable(t.toSecsSinceEpoch());
+        const QDate date = t.date();
+        if (date.toJulianDay() != m_day) {
+            m_day = date.toJulianDay();
+            m_plain = plainDay(date, &m_offset);
+        }
+        if (!m_plain)
+            return storable(t.toSecsSinceEpoch());
+        return storable(wallSeconds(date, time) - m_offset);
+    }
+
+private:
+    // The offset is the same at the day's first and last second and one second beyond either end,
+    // and both ends convert back to the wall clock they came from.
+    static bool plainDay(const QDate& date, qint64* offset)
+    {
+        const QDateTime first(date, QTime(0, 0), Qt::LocalTime);
+        const QDateTime last(date, QTime(23, 59, 59), Qt::LocalTime);
+        if (!first.isValid() || !last.isValid())
+            return false;
+        const qint64 a = first.toSecsSinceEpoch();
+        const qint64 b = last.toSecsSinceEpoch();
+        const int off = first.offsetFromUtc();
+        if (last.offsetFromUtc() != off || a + off != wallSeconds(date, QTime(0, 0))
+            || b + off != wallSeconds(date, QTime(23, 59, 59))
+            || QDateTime::fromSecsSinceEpoch(a - 1, Qt::LocalTime).offsetFromUtc() != off
+            || QDateTime::fromSecsSinceEpoch(b + 1, Qt::LocalTime).offsetFromUtc() != off)
+            return false;
+        *offset = off;
+        return true;
+    }
+
+    qint64 m_day = std::numeric_limits<qint64>::min();
+    bool m_plain = false;
+    qint64 m_offset = 0;
+};
+
 } // namespace
 
 bool DownloadMark::operator==(const DownloadMark& other) const
@@ -74,8 +139,9 @@ Download Download::fromRecords(const DeviceParam& device, const DataParam& data,
     d.times.resize(n);
     d.temperatures.resize(n);
     d.humidities.resize(n);
+    LocalToUtc toUtc;
     for (int i = 0; i < n; ++i) {
-        d.times[i] = toUtcSeconds(store.times.at(i));
+        d.times[i] = toUtc.convert(store.times.at(i));
         d.temperatures[i] = store.temperatures.at(i);
         d.humidities[i] = store.humidities.at(i);
     }
@@ -128,9 +194,7 @@ qint64 Download::toUtcSeconds(const QDateTime& time)
 {
     if (!time.isValid())
         return kInvalidTime;
-    const qint64 t = time.toSecsSinceEpoch();
-    // Outside the years 1 to 9999 a time is no logger's: kept as invalid, as a history file keeps it.
-    return t >= samplecodec::kEarliestTime && t <= samplecodec::kLatestTime ? t : kInvalidTime;
+    return storable(time.toSecsSinceEpoch());
 }
 
 QDateTime Download::toLocalDateTime(qint64 utcSeconds)

@@ -47,16 +47,21 @@ void put(QByteArray& out, int at, T value)
     qToLittleEndian<T>(value, out.data() + at);
 }
 
-struct CrcTable
+// Slicing by eight: eight tables, eight bytes a step.
+struct CrcTables
 {
-    quint32 entries[256];
-    CrcTable()
+    quint32 t[8][256];
+    CrcTables()
     {
         for (quint32 i = 0; i < 256; ++i) {
             quint32 c = i;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            entries[i] = c;
+            t[0][i] = c;
+        }
+        for (int k = 1; k < 8; ++k) {
+            for (int i = 0; i < 256; ++i)
+                t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
         }
     }
 };
@@ -65,10 +70,19 @@ struct CrcTable
 
 quint32 crc32(const QByteArray& bytes, quint32 crc)
 {
-    static const CrcTable table;
+    static const CrcTables tables;
+    const auto& t = tables.t;
+    const uchar* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const uchar* const end = p + bytes.size();
     crc = ~crc;
-    for (const char b : bytes)
-        crc = table.entries[(crc ^ quint8(b)) & 0xFF] ^ (crc >> 8);
+    for (; end - p >= 8; p += 8) {
+        const quint32 lo = qFromLittleEndian<quint32>(p) ^ crc;
+        const quint32 hi = qFromLittleEndian<quint32>(p + 4);
+        crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24]
+            ^ t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+    }
+    for (; p < end; ++p)
+        crc = t[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -185,10 +199,14 @@ bool decodeValues(const QByteArray& blob, int n, QVector<double>& out)
             dst[i] = qFromLittleEndian<qint32>(p + 4 * i) / 100.0;
         break;
     default:
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        std::memcpy(static_cast<void*>(dst), p, sizeof(double) * size_t(n));
+#else
         for (int i = 0; i < n; ++i) {
             const quint64 bits = qFromLittleEndian<quint64>(p + 8 * i);
             std::memcpy(&dst[i], &bits, sizeof bits);
         }
+#endif
         break;
     }
     return true;

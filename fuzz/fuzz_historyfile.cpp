@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -69,6 +70,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     setenv("TZ", "Europe/Berlin", 1);
     tzset();
     static QCoreApplication app(*argc, *argv);
+    // Every refused input would log a warning: quiet, so the time goes to fuzzing.
+    QLoggingCategory::setFilterRules(QStringLiteral("logdesk.*=false"));
     // Memory-backed where the system has it: every input is written to a file.
     const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fuzz_historyfile-XXXXXX")
                                                                    : QDir::tempPath() + QStringLiteral("/fuzz_historyfile-XXXXXX");

@@ -15,6 +15,8 @@ private slots:
     void initTestCase();
     void takesTheRecordsAsTheyStand();
     void displayUnitFallsBackToTheCurrentUnit();
+    void fastConversionAgreesWithTheZoneRules_data();
+    void fastConversionAgreesWithTheZoneRules();
 };
 
 void TestDownload::initTestCase()
@@ -79,6 +81,45 @@ void TestDownload::displayUnitFallsBackToTheCurrentUnit()
     QCOMPARE(Download::fromRecords(device, DataParam(), DataStore()).downloadUnit, quint8(1));
     device.downloadUnit = 0;
     QCOMPARE(Download::fromRecords(device, DataParam(), DataStore()).downloadUnit, quint8(0));
+}
+
+void TestDownload::fastConversionAgreesWithTheZoneRules_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("Europe/Berlin") << QByteArray("Europe/Berlin");
+    QTest::newRow("half-hour change (Lord Howe)") << QByteArray("Australia/Lord_Howe");
+    QTest::newRow("changes at midnight (Sao Paulo 2018)") << QByteArray("America/Sao_Paulo");
+    QTest::newRow("changes at midnight (Santiago)") << QByteArray("America/Santiago");
+    QTest::newRow("UTC") << QByteArray("UTC");
+}
+
+void TestDownload::fastConversionAgreesWithTheZoneRules()
+{
+    QFETCH(QByteArray, zone);
+    qputenv("TZ", zone);
+    tzset();
+
+    // Every 37 minutes through two years with changes of offset, and some odd seconds.
+    DataStore store;
+    for (const int year : {2018, 2024}) {
+        const QDateTime start(QDate(year, 1, 1), QTime(0, 0), Qt::LocalTime);
+        for (int minute = 0; minute < 366 * 24 * 60; minute += 37)
+            store.times.append(start.addSecs(minute * 60 + minute % 60));
+    }
+    store.times.append(QDateTime(QDate(1900, 6, 1), QTime(12, 0), Qt::LocalTime));
+    store.times.append(QDateTime(QDate(2030, 3, 31), QTime(2, 30), Qt::LocalTime));
+    store.times.append(QDateTime(QDate(2024, 3, 31), QTime(2, 30, 0, 500), Qt::LocalTime));
+    store.temperatures = QList<double>::fromVector(QVector<double>(int(store.times.size()), 20.0));
+    store.humidities = store.temperatures;
+
+    const Download d = Download::fromRecords(DeviceParam(), DataParam(), store);
+    QCOMPARE(d.count(), int(store.times.size()));
+    for (int i = 0; i < d.count(); ++i) {
+        if (d.times.at(i) != Download::toUtcSeconds(store.times.at(i)))
+            QFAIL(qPrintable(QStringLiteral("%1 gives %2").arg(store.times.at(i).toString(Qt::ISODate)).arg(d.times.at(i))));
+    }
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
 }
 
 QTEST_GUILESS_MAIN(TestDownload)
