@@ -28,7 +28,6 @@ constexpr unsigned int kAlarmDelayMax = 36000; // 10 hours
 constexpr int kDescriptionBytes = 50; // what the logger keeps, GBK-encoded
 constexpr quint8 kStartSoftware = 1;
 constexpr quint8 kStartAppointment = 2;
-constexpr quint8 kStartKey = 3;
 constexpr quint8 kAlarmAccumulate = 2;
 constexpr int kStartAppointmentIndex = 1;
 

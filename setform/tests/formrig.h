@@ -58,13 +58,15 @@ public:
         return true;
     }
 
-    // As the main window: the settings are read once connected, then the dialog is built
-    // disabled, and on the read it starts it is enabled and filled.
-    bool open(Qt::WindowFlags flags = Qt::Dialog | Qt::WindowCloseButtonHint)
+    // As the main window: the dialog is built disabled, and on the read it starts it is enabled
+    // and filled. The model and the recording state that the dialog takes at construction come
+    // from the read the main window makes on connecting (readFirst); without it they are
+    // Loglink's defaults (model 1, stopped), as the simulator's.
+    bool open(bool readFirst = false)
     {
-        if (!read())
+        if (readFirst && !read())
             return false;
-        form = new Setform(link.get(), nullptr, flags);
+        form = new Setform(link.get(), nullptr, Qt::Dialog | Qt::WindowCloseButtonHint);
         form->setEnabled(false);
         QSignalSpy done(link.get(), &Loglink::ReadParamCompleted);
         if (!done.wait(10000))

@@ -74,7 +74,7 @@ void SetformExchange::cleanup()
 bool SetformExchange::openWith(const std::function<void(LoggerSettings&)>& tweak, quint8 model)
 {
     m_rig.reset(new FormRig);
-    return m_rig->start(tweak, model) && m_rig->open();
+    return m_rig->start(tweak, model) && m_rig->open(model != 1);
 }
 
 void SetformExchange::setHms(const char* h, const char* m, const char* s, const Hms& v)
@@ -428,7 +428,7 @@ void SetformExchange::recordingLoggerCannotBeWritten()
 {
     m_rig.reset(new FormRig);
     QVERIFY(m_rig->start([](LoggerSettings& s) { s.recording = 1; }));
-    QVERIFY(m_rig->open());
+    QVERIFY(m_rig->open(true));
     auto* write = m_rig->child<QPushButton>("btnWrite");
     QVERIFY(!write->isEnabled());
     // A later read of a stopped logger does not change it.
@@ -441,7 +441,7 @@ void SetformExchange::recordingLoggerCannotBeWritten()
     // And a stopped logger's dialog can write.
     m_rig.reset(new FormRig);
     QVERIFY(m_rig->start());
-    QVERIFY(m_rig->open());
+    QVERIFY(m_rig->open(true));
     QVERIFY(m_rig->child<QPushButton>("btnWrite")->isEnabled());
 }
 
