@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -41,6 +42,26 @@ const char kHeaderButtonStyle[] =
     "QToolButton[enabled='false']{color: #666666;}"
     "QToolButton:hover{background-color: #8c8c8c;}"
     "QToolButton:pressed{background-color: #a0a0a0;}";
+
+// The white header icons would look as bright when disabled as when enabled: their disabled
+// form is the same drawing, faded like the disabled text.
+QIcon headerIcon(const QString& resource)
+{
+    QIcon icon(resource);
+    const QSize size(32, 32);
+    const QPixmap normal = icon.pixmap(size);
+    if (normal.isNull())
+        return icon;
+    QPixmap faded(normal.size());
+    faded.setDevicePixelRatio(normal.devicePixelRatio());
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(0.3);
+    painter.drawPixmap(0, 0, normal);
+    painter.end();
+    icon.addPixmap(faded, QIcon::Disabled);
+    return icon;
+}
 
 // The application-wide style sheet; the platform style stays when it is missing.
 void applyStyleSheet()
@@ -229,7 +250,7 @@ QToolButton* MainWindow::createHeaderButton(const QString& icon, const QString& 
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setText(text);
     button->setAccessibleName(text);
-    button->setIcon(QIcon(icon));
+    button->setIcon(headerIcon(icon));
     button->setStyleSheet(QLatin1String(kHeaderButtonStyle));
     return button;
 }
@@ -283,7 +304,10 @@ bool MainWindow::hasValidPort() const
 
 void MainWindow::connectAtStart()
 {
-    setDeviceActionsEnabled(connectDevice() && hasValidPort());
+    const bool connected = connectDevice() && hasValidPort();
+    setDeviceActionsEnabled(connected);
+    if (!connected && m_statusBar->currentMessage().isEmpty())
+        m_statusBar->showMessage(tr("No logger connected. Plug the logger in; it is connected by itself."));
 }
 
 bool MainWindow::connectDevice()
@@ -321,8 +345,12 @@ bool MainWindow::connectDevice()
     }
 
     qCDebug(lcApp) << "MainWindow::connectDevice" << chosen.portName;
-    return m_loglink->open(chosen, QSerialPort::Baud115200, QSerialPort::Data8, QSerialPort::NoParity,
-                           QSerialPort::OneStop);
+    const bool ok = m_loglink->open(chosen, QSerialPort::Baud115200, QSerialPort::Data8, QSerialPort::NoParity,
+                                    QSerialPort::OneStop);
+    // Most often the user may not open the port (on Linux: not in the dialout group).
+    if (!ok)
+        m_statusBar->showMessage(tr("Cannot open %1: %2").arg(chosen.portName, m_loglink->lastOpenError()));
+    return ok;
 }
 
 void MainWindow::delayWithEvents(int ms)
@@ -336,6 +364,7 @@ void MainWindow::delayWithEvents(int ms)
 void MainWindow::instrumOpened()
 {
     m_lblConnection->setText(tr("Connected"));
+    m_statusBar->clearMessage();
     if (m_loglink)
         m_loglink->readParam();
     setDeviceActionsEnabled(true);

@@ -42,6 +42,7 @@ OptionDialog::OptionDialog(QWidget* parent) : QDialog(parent, Qt::WindowFlags())
     layout->addLayout(form);
     layout->addLayout(buttons);
     setLayout(layout);
+    setMinimumWidth(280);
 
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

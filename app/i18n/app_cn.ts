@@ -103,6 +103,10 @@
         <source>The user manual could not be opened. Open &quot;%1&quot; with a PDF viewer.</source>
         <translation>无法打开用户手册。请用 PDF 阅读器打开“%1”。</translation>
     </message>
+    <message>
+        <source>No logger connected. Plug the logger in; it is connected by itself.</source>
+        <translation>未连接记录仪。插入记录仪后程序会自动连接。</translation>
+    </message>
 </context>
 <context>
     <name>OptionDialog</name>

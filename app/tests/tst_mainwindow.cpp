@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -33,6 +34,18 @@
 namespace {
 
 constexpr int kWaitMs = 8000;
+
+// For looking at the windows: with LOGDESK_SHOT_DIR set, the states below are saved there as PNG
+// (LOGDESK_SHOT_LANG=CN runs the tests' windows in Chinese; the checks of English texts then fail).
+void shoot(QWidget* widget, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("LOGDESK_SHOT_DIR");
+    if (dir.isEmpty() || !widget)
+        return;
+    const QString lang = qEnvironmentVariable("LOGDESK_SHOT_LANG", QStringLiteral("EN"));
+    QApplication::processEvents();
+    widget->grab().save(QStringLiteral("%1/%2-%3.png").arg(dir, lang.toLower(), name));
+}
 
 struct Box
 {
@@ -90,6 +103,12 @@ private:
 void TestMainWindow::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    if (qEnvironmentVariable("LOGDESK_SHOT_LANG") == QLatin1String("CN")) {
+        auto* translator = new QTranslator(this);
+        if (translator->load(QStringLiteral(LOGDESK_CN_QM)))
+            QCoreApplication::installTranslator(translator);
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    }
     // Modal dialogs run their own loops; this timer looks at them from inside.
     m_watcher.setInterval(20);
     connect(&m_watcher, &QTimer::timeout, this, [this] {
@@ -102,6 +121,7 @@ void TestMainWindow::initTestCase()
         }
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             m_lastModal = modal;
+            shoot(box, QStringLiteral("box-%1").arg(m_boxes.size() + 1) + QTest::currentTestFunction());
             m_boxes.append({box->windowTitle(), box->text(), box->icon()});
             QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
         }
@@ -154,7 +174,12 @@ bool TestMainWindow::waitConnected()
 
 QToolButton* TestMainWindow::button(const char* name) const
 {
-    return m_window->findChild<QToolButton*>(QLatin1String(name));
+    // Header buttons are named "btn" and their (translated) text.
+    const QString text = QCoreApplication::translate("MainWindow", name + 3);
+    auto* found = m_window->findChild<QToolButton*>(QStringLiteral("btn") + text);
+    if (!found)
+        qFatal("no header button %s", name);
+    return found;
 }
 
 QString TestMainWindow::labelText(const char* name) const
@@ -213,11 +238,14 @@ void TestMainWindow::statesFollowTheLogger()
     if (logger >= 0)
         addLogger(logger == 1);
     makeWindow();
-    if (logger >= 0) {
+    if (logger >= 0)
         QVERIFY(waitConnected());
+    else
+        QTest::qWait(100);
+    shoot(m_window.get(), QStringLiteral("window-%1").arg(logger < 0 ? "notconnected" : logger ? "recording" : "idle"));
+    if (logger >= 0) {
         QCOMPARE(labelText("lblConnection"), QStringLiteral("Connected"));
     } else {
-        QTest::qWait(100);
         QCOMPARE(m_boxes.size(), 0);
     }
     QCOMPARE(button("btnDownload")->isEnabled(), download);
@@ -277,6 +305,7 @@ void TestMainWindow::disconnectionClosesTheParametersDialog()
         connect(poll, &QTimer::timeout, form, [&, form, logger] {
             if (form->isEnabled() && !enabledByRead) {
                 enabledByRead = true;
+                shoot(form, QStringLiteral("parameters"));
                 logger->unplug();
             }
         });
@@ -471,6 +500,7 @@ void TestMainWindow::languageDialog()
             return false;
         seenIndex = dialog->cbbLanguage->currentIndex();
         seenTitle = dialog->windowTitle();
+        shoot(dialog, QStringLiteral("language"));
         QTimer::singleShot(0, dialog, [dialog, choice] {
             if (choice < 0) {
                 dialog->btnCancel->click();
