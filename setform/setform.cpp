@@ -112,9 +112,9 @@ Setform::Setform(Loglink* loglink, QWidget* parent, Qt::WindowFlags flags)
     fitTexts();
 
     for (int h = 12; h >= 0; --h)
-        ui->cbbUTC->addItem(QStringLiteral("UTC+%1").arg(h), h);
+        ui->cbbUTC->addItem(tr("UTC+%1").arg(h), h);
     for (int h = -1; h >= -11; --h)
-        ui->cbbUTC->addItem(QStringLiteral("UTC%1").arg(h), h);
+        ui->cbbUTC->addItem(tr("UTC%1").arg(h), h); // h carries its minus sign
     m_standardZones = ui->cbbUTC->count();
 
     ui->spDelayM->setRange(0, 240);

@@ -319,5 +319,13 @@
         <source>Failed to write parameters!</source>
         <translation>参数写入失败！</translation>
     </message>
+    <message>
+        <source>UTC+%1</source>
+        <translation>UTC+%1</translation>
+    </message>
+    <message>
+        <source>UTC%1</source>
+        <translation>UTC%1</translation>
+    </message>
 </context>
 </TS>
