@@ -628,7 +628,7 @@ void SetformExchange::fullReadEditWriteRoundTrip()
 void SetformExchange::failedWriteClaimsNothing()
 {
     QVERIFY(openWith({}));
-    // The logger takes the description write but its answer is lost every time.
+    // The logger takes the language write but its answer is lost every time.
     FaultRule lost;
     lost.id = 0x03;
     lost.kind = FaultRule::NoReply;
