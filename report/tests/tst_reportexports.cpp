@@ -239,16 +239,18 @@ void TestReportExports::progressAndCancel_data()
 {
     QTest::addColumn<Format>("format");
     QTest::addColumn<QString>("name");
-    QTest::newRow("csv") << Format::Csv << "c.csv";
-    QTest::newRow("xlsx") << Format::Xlsx << "c.xlsx";
-    QTest::newRow("pdf") << Format::Pdf << "c.pdf";
+    QTest::addColumn<int>("samples"); // enough for a few progress steps, and more than 32 KiB
+    QTest::newRow("csv") << Format::Csv << "c.csv" << 9000;
+    QTest::newRow("xlsx") << Format::Xlsx << "c.xlsx" << 9000;
+    QTest::newRow("pdf") << Format::Pdf << "c.pdf" << 1200;
 }
 
 void TestReportExports::progressAndCancel()
 {
     QFETCH(Format, format);
     QFETCH(QString, name);
-    const Download d = makeDownload(20000);
+    QFETCH(int, samples);
+    const Download d = makeDownload(samples);
     const Summary s = Summary::compute(d);
     const ReportContent content(d, s);
     QTemporaryDir dir;
@@ -286,18 +288,19 @@ void TestReportExports::fullDiskLeavesNoFile()
 {
     QFETCH(Format, format);
     QFETCH(QString, name);
-    const Download d = makeDownload(20000);
+    QFETCH(int, samples);
+    const Download d = makeDownload(samples);
     const Summary s = Summary::compute(d);
     const ReportContent content(d, s);
     QTemporaryDir dir;
 
-    // The process may write no file beyond 64 KiB: the system refuses the write as a full disk
+    // The process may write no file beyond 32 KiB: the system refuses the write as a full disk
     // would, part way through the export.
     struct rlimit old;
     QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = old;
-    small.rlim_cur = 64 * 1024;
+    small.rlim_cur = 32 * 1024;
     QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
     const ExportResult r = exportAs(format, content, dir.filePath(name));
     ::setrlimit(RLIMIT_FSIZE, &old);
