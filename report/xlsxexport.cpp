@@ -279,6 +279,7 @@ ExportResult XlsxExport::write(const ReportContent& content, const QString& path
     const Download& d = content.download();
     const Summary& s = content.summary();
     const bool humidity = d.hasHumidity();
+    const bool celsius = d.downloadUnit == 0;
     LocalClock& clock = content.clock();
     const double highT = activeLimit(s, AlarmKind::HighTemperature);
     const double lowT = activeLimit(s, AlarmKind::LowTemperature);
@@ -309,7 +310,8 @@ ExportResult XlsxExport::write(const ReportContent& content, const QString& path
             w.number(row, 1, clock.serialDay(t), f.time);
         const double c = d.temperatures.at(i);
         lxw_format* tf = c > highT ? f.above : c < lowT ? f.below : f.value;
-        w.number(row, 2, content.displayTemperature(c), tf);
+        // Fahrenheit to two decimals, exact for a Celsius value read to a hundredth.
+        w.number(row, 2, celsius ? c : std::round(content.displayTemperature(c) * 100) / 100, tf);
         if (humidity) {
             const double h = d.humidities.at(i);
             lxw_format* hf = h > highH ? f.above : h < lowH ? f.below : f.value;
