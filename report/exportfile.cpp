@@ -99,6 +99,9 @@ bool ExportFile::resolveTarget()
     if (info.isDir())
         return fail(EISDIR, m_path);
     m_inPlace = info.exists() && !info.isFile();
+    // A file its owner made read-only is not replaced behind their back.
+    if (info.isFile() && !info.isWritable())
+        return fail(EACCES, m_path);
     if (!m_inPlace && !QFileInfo(info.absolutePath()).isDir())
         return fail(ENOENT, m_path);
     return true;
