@@ -185,7 +185,7 @@ double drawSummary(PageWriter& w, const ReportContent& c, double y)
     w.text(kMarginX + 8, y, kBodyW * 0.45, bannerH, verdict, Qt::AlignLeft | Qt::AlignVCenter, w.font(13, true),
            c.isAlarm() ? kAbove : kOkText);
     const Summary& s = c.summary();
-    const QString period = PdfReport::tr("%n sample(s), %1 to %2", nullptr, s.count)
+    const QString period = PdfReport::tr("%n samples, %1 to %2", nullptr, s.count)
                                .arg(c.timeText(s.firstTime), c.timeText(s.lastTime));
     w.text(kMarginX + kBodyW * 0.4, y, kBodyW * 0.6 - 8, bannerH, period, Qt::AlignRight | Qt::AlignVCenter,
            w.font(8));
@@ -261,7 +261,7 @@ double drawSummary(PageWriter& w, const ReportContent& c, double y)
         y += rows * 11;
         if (d.marks.size() > shown) {
             w.text(kMarginX, y, kBodyW, 11,
-                   PdfReport::tr("%n more mark(s) in the spreadsheet export.", nullptr, int(d.marks.size()) - shown),
+                   PdfReport::tr("%n more marks in the spreadsheet export.", nullptr, int(d.marks.size()) - shown),
                    Qt::AlignLeft | Qt::AlignVCenter, w.font(7.5), kMuted);
             y += 11;
         }

@@ -53,8 +53,8 @@
     </message>
     <message>
         <location filename="../exportfile.cpp" line="62" />
-        <location filename="../exportfile.cpp" line="193" />
-        <location filename="../exportfile.cpp" line="209" />
+        <location filename="../exportfile.cpp" line="196" />
+        <location filename="../exportfile.cpp" line="212" />
         <source>%1 could not be written: %2.</source>
         <translation>无法写入 %1：%2。</translation>
     </message>
@@ -78,7 +78,7 @@
     </message>
     <message numerus="yes">
         <location filename="../pdfreport.cpp" line="188" />
-        <source>%n sample(s), %1 to %2</source>
+        <source>%n samples, %1 to %2</source>
         <translation><numerusform>%n 个数据，%1 至 %2</numerusform></translation>
     </message>
     <message>
@@ -93,7 +93,7 @@
     </message>
     <message numerus="yes">
         <location filename="../pdfreport.cpp" line="264" />
-        <source>%n more mark(s) in the spreadsheet export.</source>
+        <source>%n more marks in the spreadsheet export.</source>
         <translation><numerusform>另有 %n 个标记，见电子表格导出。</numerusform></translation>
     </message>
     <message>
@@ -485,7 +485,7 @@
         <translation>摘要</translation>
     </message>
     <message>
-        <location filename="../xlsxexport.cpp" line="328" />
+        <location filename="../xlsxexport.cpp" line="330" />
         <source>The export was cancelled; no file was written.</source>
         <translation>导出已取消，未写入任何文件。</translation>
     </message>
