@@ -16,6 +16,7 @@ constexpr CommandEntry kCommands[] = {
     {"stop", CliOptions::Command::Stop},
     {"download", CliOptions::Command::Download},
     {"history", CliOptions::Command::History},
+    {"watch", CliOptions::Command::Watch},
 };
 
 struct HistoryActionEntry
@@ -83,10 +84,10 @@ CliParseResult parseArguments(const QStringList& args)
             hasValue = true;
         }
 
-        if (name == QLatin1String("save")) {
+        if (name == QLatin1String("save") || name == QLatin1String("download")) {
             if (hasValue)
-                return failure(QStringLiteral("option --save takes no value"));
-            options.save = true;
+                return failure(QStringLiteral("option --%1 takes no value").arg(name));
+            (name == QLatin1String("save") ? options.save : options.watchDownload) = true;
             continue;
         }
         if (name == QLatin1String("help") || name == QLatin1String("verbose") || name == QLatin1String("version")) {
@@ -185,10 +186,15 @@ CliParseResult parseArguments(const QStringList& args)
     }
     if (historyExport && options.csvFile.isEmpty() && options.xlsxFile.isEmpty() && options.pdfFile.isEmpty())
         return failure(QStringLiteral("history export needs at least one of --xlsx FILE, --pdf FILE, --csv FILE"));
-    if (options.save && !download)
-        return failure(QStringLiteral("option --save belongs to the download command"));
-    if (!options.historyDir.isEmpty() && !download && options.command != CliOptions::Command::History)
-        return failure(QStringLiteral("option --history-dir belongs to the download and history commands"));
+    const bool watch = options.command == CliOptions::Command::Watch;
+    if (options.watchDownload && !watch)
+        return failure(QStringLiteral("option --download belongs to the watch command"));
+    if (options.save && !download && !(watch && options.watchDownload))
+        return failure(QStringLiteral("option --save belongs to the download and watch --download commands"));
+    if (!options.historyDir.isEmpty() && !download && !watch && options.command != CliOptions::Command::History)
+        return failure(QStringLiteral("option --history-dir belongs to the download, watch and history commands"));
+    if (watch && !options.port.isEmpty())
+        return failure(QStringLiteral("watch finds every logger by its USB identity and takes no --port"));
 
     result.ok = true;
     result.options = options;

@@ -6,7 +6,7 @@
 // What the command line asks for. Filled by parseArguments; nothing here touches a logger.
 struct CliOptions
 {
-    enum class Command { None, Ports, Read, Write, Start, Stop, Download, History };
+    enum class Command { None, Ports, Read, Write, Start, Stop, Download, History, Watch };
     enum class HistoryAction { None, List, Show, Export, Delete };
 
     Command command = Command::None;
@@ -15,7 +15,8 @@ struct CliOptions
     QString csvFile;     // --csv FILE (download, history export)
     QString xlsxFile;    // --xlsx FILE (download, history export)
     QString pdfFile;     // --pdf FILE (download, history export)
-    bool save = false;   // --save (download): store the download in the history
+    bool save = false;   // --save (download, watch --download): store the download in the history
+    bool watchDownload = false; // --download (watch): download every logger that arrives
     QString historyDir;  // --history-dir DIR, empty for the program's History folder
     HistoryAction historyAction = HistoryAction::None;
     QString historyFile; // the FILE of history show, export and delete

@@ -58,6 +58,17 @@ Commands:
                          writes a stored download to the files given (at least one)
   history delete FILE    deletes a stored download; prints {"deleted": PATH}
                          FILE is a path, or a file name (with or without ".d") in the history
+  watch [--download [--save]]
+                         a station: prints one JSON line per logger that is plugged in or
+                         pulled out, {"event": "arrival" or "removal", "port", "serialNumber",
+                         "vendorId", "productId"} (loggers already plugged in count as arrivals),
+                         until interrupted (Ctrl+C, SIGTERM: exit 0). With --download each logger
+                         is downloaded as it arrives, one after the other, and one line follows per
+                         download: {"event": "download", "port", "serialNumber", "outcome" ("ok",
+                         "failed", or "removed" when pulled out), "deviceId", "description",
+                         "count", "announced", "summary", and with --save "history"; "error" says
+                         what went wrong}. --volume DIR gives the volumes: DIR/<serial number> when
+                         that folder exists, else DIR.
 
 JSON:
   "device" holds every setting under its field name (the FIELD names of write), "data" the

@@ -1,5 +1,6 @@
 #include "cliargs.h"
 #include "clirunner.h"
+#include "watchstation.h"
 #include "logdesk_version.h"
 
 #include <QApplication>
@@ -74,6 +75,14 @@ int main(int argc, char* argv[])
     if (g_verbose)
         qSetMessagePattern(QStringLiteral("%{if-category}%{category}: %{endif}%{message}"));
     g_previousFilter = QLoggingCategory::installFilter(categoryFilter);
+
+    if (parsed.options.command == CliOptions::Command::Watch) {
+        WatchStation station(parsed.options, &out, &err);
+        installStopHandler(&station);
+        QObject::connect(&station, &WatchStation::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
+        QTimer::singleShot(0, &station, &WatchStation::start);
+        return app.exec();
+    }
 
     CliRunner runner(parsed.options, &out, &err);
     QObject::connect(&runner, &CliRunner::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);

@@ -41,6 +41,9 @@ void TestCliArguments::acceptsValidCommandLines_data()
     QTest::newRow("stop") << QStringList{"stop"} << int(Cmd::Stop) << "" << "" << "" << false << QStringList();
     QTest::newRow("history export") << QStringList{"history", "export", "a.d", "--csv", "a.csv"} << int(Cmd::History)
                                     << "" << "" << "a.csv" << false << QStringList();
+    QTest::newRow("watch downloading and saving")
+        << QStringList{"watch", "--download", "--save", "--volume", "/v"} << int(Cmd::Watch) << "" << "/v" << ""
+        << false << QStringList();
 }
 
 void TestCliArguments::acceptsValidCommandLines()
@@ -84,6 +87,9 @@ void TestCliArguments::rejectsBadCommandLinesNamingTheCulprit_data()
     QTest::newRow("save with history") << QStringList{"history", "list", "--save"} << "--save";
     QTest::newRow("history-dir with read") << QStringList{"read", "--history-dir", "h"} << "--history-dir";
     QTest::newRow("history alone") << QStringList{"history"} << "list";
+    QTest::newRow("download flag without watch") << QStringList{"read", "--download"} << "--download";
+    QTest::newRow("save with a plain watch") << QStringList{"watch", "--save"} << "--save";
+    QTest::newRow("watch with a port") << QStringList{"watch", "--port", "/dev/ttyACM0"} << "--port";
     QTest::newRow("unknown history command") << QStringList{"history", "purge"} << "purge";
     QTest::newRow("history show without file") << QStringList{"history", "show"} << "FILE";
     QTest::newRow("history export without output") << QStringList{"history", "export", "a.d"} << "--xlsx";

@@ -1,0 +1,211 @@
+#include "simulatedlogger.h"
+#include "udevbed.h"
+
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+// logdesk-cli watch as a process, its JSON lines read as they come.
+class WatchProcess
+{
+public:
+    explicit WatchProcess(const QStringList& args)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment(); // the test bed's too
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (env.contains(QStringLiteral("LSAN_OPTIONS")))
+            env.insert(QStringLiteral("LSAN_OPTIONS"),
+                       env.value(QStringLiteral("LSAN_OPTIONS")) + QStringLiteral(":print_suppressions=0"));
+        m_process.setProcessEnvironment(env);
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this]() {
+            m_buffer += m_process.readAllStandardOutput();
+            int end;
+            while ((end = m_buffer.indexOf('\n')) >= 0) {
+                m_lines.append(QJsonDocument::fromJson(m_buffer.left(end)).object());
+                m_buffer.remove(0, end + 1);
+            }
+        });
+        QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
+                         [this]() { m_err += m_process.readAllStandardError(); });
+        m_process.start(QStringLiteral(LOGDESK_CLI_PATH), QStringList{QStringLiteral("watch")} + args);
+    }
+    ~WatchProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    // The next line whose "event" is the one given, waiting for it; the lines before it are passed.
+    QJsonObject next(const QString& event, int timeoutMs = 30000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            while (m_read < m_lines.size()) {
+                const QJsonObject line = m_lines.at(m_read++);
+                if (line.value(QStringLiteral("event")).toString() == event)
+                    return line;
+            }
+            QTest::qWait(20);
+        }
+        return QJsonObject();
+    }
+
+    // Stops it as a service manager would; its exit code.
+    int terminate()
+    {
+        ::kill(pid_t(m_process.processId()), SIGTERM);
+        QElapsedTimer clock;
+        clock.start();
+        while (m_process.state() != QProcess::NotRunning && clock.elapsed() < 10000)
+            QTest::qWait(20);
+        return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit
+                   ? m_process.exitCode()
+                   : -1;
+    }
+
+    QByteArray err() const { return m_err; }
+    QByteArray rest() const { return m_buffer; }
+
+private:
+    QProcess m_process;
+    QByteArray m_buffer;
+    QByteArray m_err;
+    QList<QJsonObject> m_lines;
+    int m_read = 0;
+};
+
+} // namespace
+
+// logdesk-cli watch on a mocked device tree (umockdev): simulated loggers served on the tty
+// nodes' pseudo-terminals are plugged in and pulled out while the station runs.
+class TestCliWatch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void reportsArrivalsAndRemovals();
+    void downloadsEachLoggerAsItArrives();
+
+private:
+    // A simulated logger behind a new tty node; returns its USB device's syspath.
+    QString plug(const QString& serial, const QString& bus, const QString& tty, int records,
+                 const QList<FaultRule>& faults = {});
+
+    std::unique_ptr<UdevBed> m_bed;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QList<std::shared_ptr<SimulatedLogger>> m_loggers;
+};
+
+void TestCliWatch::init()
+{
+    m_bed = std::make_unique<UdevBed>();
+    if (!m_bed->isValid())
+        QSKIP("needs the umockdev preload library (run through umockdev-wrapper)");
+    m_dir = std::make_unique<QTemporaryDir>();
+}
+
+void TestCliWatch::cleanup()
+{
+    m_loggers.clear();
+    m_bed.reset();
+    m_dir.reset();
+}
+
+QString TestCliWatch::plug(const QString& serial, const QString& bus, const QString& tty, int records,
+                           const QList<FaultRule>& faults)
+{
+    UsbSerialSpec spec;
+    spec.serial = serial;
+    spec.busName = bus;
+    spec.ttyName = tty;
+    SimulatorConfig config;
+    config.serialNumber = serial;
+    config.pastRecords = records;
+    config.volumeDir = m_dir->filePath(QStringLiteral("volumes/") + serial);
+    config.faults = faults;
+    auto logger = std::make_shared<SimulatedLogger>(config);
+    const QString syspath = m_bed->plug(spec);
+    if (!logger->plugInOn(m_bed->masterFd(spec), UdevBed::devNode(spec)))
+        return QString();
+    m_loggers.append(logger);
+    return syspath;
+}
+
+void TestCliWatch::reportsArrivalsAndRemovals()
+{
+    const QString early = plug("EARLY-1", "1-1", "ttyACM0", 5); // already there when the watch starts
+    WatchProcess watch({});
+    QJsonObject line = watch.next("arrival");
+    QCOMPARE(line.value("serialNumber").toString(), QString("EARLY-1"));
+    QCOMPARE(line.value("port").toString(), QString("/dev/ttyACM0"));
+    QCOMPARE(line.value("vendorId").toInt(), 0x2E88);
+    QCOMPARE(line.value("productId").toInt(), 0x4608);
+
+    QTest::qWait(300); // the watch's monitor is listening by now
+    const QString later = plug("Later-2", "1-2", "ttyACM1", 5);
+    line = watch.next("arrival");
+    QCOMPARE(line.value("serialNumber").toString(), QString("Later-2"));
+    QCOMPARE(line.value("port").toString(), QString("/dev/ttyACM1"));
+
+    m_bed->unplug(early);
+    line = watch.next("removal");
+    QCOMPARE(line.value("serialNumber").toString(), QString("EARLY-1"));
+    QCOMPARE(line.value("port").toString(), QString("/dev/ttyACM0"));
+
+    QCOMPARE(watch.terminate(), 0);
+    QVERIFY2(watch.rest().isEmpty(), watch.rest().constData()); // nothing half-written
+    QVERIFY2(!watch.err().contains("ERROR"), watch.err().constData());
+}
+
+void TestCliWatch::downloadsEachLoggerAsItArrives()
+{
+    const QString history = m_dir->filePath("history");
+    WatchProcess watch({"--download", "--save", "--history-dir", history, "--volume", m_dir->filePath("volumes")});
+    QTest::qWait(500);
+
+    // Two loggers at once: downloaded one after the other.
+    plug("ST-A", "1-1", "ttyACM0", 40);
+    plug("ST-B", "1-2", "ttyACM1", 25);
+    QHash<QString, QJsonObject> downloads;
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject line = watch.next("download", 60000);
+        QVERIFY2(!line.isEmpty(), watch.err().constData());
+        downloads.insert(line.value("serialNumber").toString(), line);
+    }
+    QCOMPARE(downloads.value("ST-A").value("outcome").toString(), QString("ok"));
+    QCOMPARE(downloads.value("ST-A").value("count").toInt(), 40);
+    QCOMPARE(downloads.value("ST-B").value("count").toInt(), 25);
+    QVERIFY(downloads.value("ST-B").value("summary").toObject().contains("verdict"));
+    const QString saved = downloads.value("ST-A").value("history").toObject().value("file").toString();
+    QVERIFY2(QFileInfo(saved).isFile(), qPrintable(saved));
+    QCOMPARE(QDir(history).entryList({"*.d"}, QDir::Files).size(), 2);
+
+    // A logger pulled out in the middle of its download: the outcome says so, and the station goes on.
+    FaultRule slowMark;
+    QString error;
+    QVERIFY(FaultRule::parse("b3=delay:900", &slowMark, &error));
+    const QString pulled = plug("ST-C", "1-3", "ttyACM2", 10, {slowMark});
+    QVERIFY(!watch.next("arrival").isEmpty());
+    QTest::qWait(400);
+    m_bed->unplug(pulled);
+    const QJsonObject line = watch.next("download", 60000);
+    QCOMPARE(line.value("serialNumber").toString(), QString("ST-C"));
+    QCOMPARE(line.value("outcome").toString(), QString("removed"));
+    QVERIFY(line.contains("error"));
+    QCOMPARE(QDir(history).entryList({"*.d"}, QDir::Files).size(), 2);
+
+    plug("ST-D", "1-4", "ttyACM3", 3);
+    QCOMPARE(watch.next("download", 60000).value("outcome").toString(), QString("ok"));
+    QCOMPARE(watch.terminate(), 0);
+}
+
+QTEST_MAIN(TestCliWatch)
+#include "tst_cli_watch.moc"

@@ -1,0 +1,327 @@
+#include "watchstation.h"
+
+#include "exportoutput.h"
+#include "historycommands.h"
+#include "jsonwriter.h"
+
+#include <devicepath.h>
+#include <download.h>
+#include <historystore.h>
+#include <loglink.h>
+#include <plugport.h>
+#include <summary.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QLoggingCategory>
+#include <QSerialPortInfo>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcWatch, "logdesk.cli.watch")
+
+namespace {
+
+// The tty of a logger appears a moment after its USB device: look for it this often, this long.
+constexpr int kPortRetryMs = 200;
+constexpr int kPortAttempts = 25;
+
+QString systemLocation(const QString& portName)
+{
+    const QSerialPortInfo info(portName);
+    if (!info.systemLocation().isEmpty())
+        return info.systemLocation();
+    return portName.startsWith(QLatin1Char('/')) ? portName : QStringLiteral("/dev/") + portName;
+}
+
+QByteArray jsonLine(const std::function<void(JsonWriter&)>& body)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        JsonWriter w(&buffer);
+        body(w);
+        w.flush();
+    }
+    // One event, one line: the writer's line breaks stand between tokens (a string never holds a
+    // raw one), so they can go.
+    QByteArray line = buffer.data();
+    line.replace('\n', QByteArray());
+    return line + '\n';
+}
+
+} // namespace
+
+WatchStation::WatchStation(const CliOptions& options, QIODevice* out, QIODevice* err, QObject* parent)
+    : QObject(parent), m_options(options), m_out(out), m_err(err)
+{
+    m_guard = new QTimer(this);
+    m_guard->setSingleShot(true);
+    connect(m_guard, &QTimer::timeout, this, [this]() {
+        endDownload(QStringLiteral("failed"), QStringLiteral("the download took too long and was given up"));
+    });
+}
+
+WatchStation::~WatchStation() = default;
+
+void WatchStation::start()
+{
+    // A port finder that is never opened: it reports every logger of either identity, with its
+    // device path, and finds the logger's serial port in the device registry.
+    m_watch = new Plugport(Loglink::kVendorId, Loglink::kProductId, this);
+    connect(m_watch, &Plugport::arrival, this, &WatchStation::onArrival);
+    connect(m_watch, &Plugport::removed, this, &WatchStation::onRemoved);
+    // Loggers plugged in before the watch began count as arrivals.
+    for (const quint16 vendor : {quint16(Loglink::kVendorId), quint16(Plugport::kAltVendorId)}) {
+        const QList<PlugportInfo> entries = m_watch->getUSBInfo(vendor, Loglink::kProductId);
+        for (const PlugportInfo& entry : entries)
+            onArrival(usbpath::makeDevicePath(vendor, Loglink::kProductId, usbpath::serialOfInstanceId(entry.instanceId)));
+    }
+    qCDebug(lcWatch).noquote() << "WatchStation::start" << (m_options.watchDownload ? "downloading" : "watching");
+}
+
+void WatchStation::stop()
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    qCDebug(lcWatch) << "WatchStation::stop";
+    // Every line is written whole and a history file is renamed into place only when complete:
+    // nothing is left half-written.
+    m_guard->stop();
+    if (m_link) {
+        m_link->disconnect(this);
+        m_link->close();
+    }
+    emit finished(0);
+}
+
+void WatchStation::onArrival(const QString& reportedPath)
+{
+    // The same device reaches us from events and from the registry, in either case.
+    const QString devicePath = reportedPath.toUpper();
+    if (m_stopped || m_loggers.contains(devicePath))
+        return;
+    Logger logger;
+    logger.devicePath = devicePath;
+    usbpath::parseDevicePath(devicePath, &logger.vendorId, &logger.productId);
+    logger.serialNumber = usbpath::serialOfDevicePath(devicePath);
+    m_loggers.insert(devicePath, logger);
+    findPort(devicePath, 1);
+}
+
+void WatchStation::findPort(const QString& devicePath, int attempt)
+{
+    if (m_stopped || !m_loggers.contains(devicePath))
+        return;
+    Logger& logger = m_loggers[devicePath];
+    const QList<PlugportInfo> entries = m_watch->getUSBInfo(logger.vendorId, logger.productId);
+    for (const PlugportInfo& entry : entries) {
+        if (usbpath::removalMatchesDevice(devicePath, entry.instanceId)) {
+            const QSerialPortInfo info(entry.portName);
+            logger.port = systemLocation(entry.portName);
+            // The device path carries the serial number upper-cased and made path-safe; the
+            // port list has it as the logger gives it.
+            if (!info.serialNumber().isEmpty()
+                && usbpath::serialToken(info.serialNumber()).toUpper() == logger.serialNumber.toUpper())
+                logger.serialNumber = info.serialNumber();
+            break;
+        }
+    }
+    if (logger.port.isEmpty() && attempt < kPortAttempts) {
+        QTimer::singleShot(kPortRetryMs, this, [this, devicePath, attempt]() { findPort(devicePath, attempt + 1); });
+        return;
+    }
+    qCDebug(lcWatch).noquote() << "WatchStation::arrival" << devicePath << logger.port;
+    writeLine(loggerJson("arrival", logger));
+    if (logger.port.isEmpty()) {
+        m_err->write(QStringLiteral("logdesk-cli: the logger %1 has no serial port the system offers\n")
+                         .arg(logger.serialNumber)
+                         .toUtf8());
+        return;
+    }
+    if (m_options.watchDownload) {
+        m_pending.enqueue(devicePath);
+        downloadNext();
+    }
+}
+
+void WatchStation::onRemoved(const QString& reportedPath)
+{
+    const QString devicePath = reportedPath.toUpper();
+    if (m_stopped)
+        return;
+    Logger logger = m_loggers.take(devicePath);
+    if (logger.devicePath.isEmpty()) {
+        // Gone before it was ever seen (plugged in before the watch began).
+        logger.devicePath = devicePath;
+        usbpath::parseDevicePath(devicePath, &logger.vendorId, &logger.productId);
+        logger.serialNumber = usbpath::serialOfDevicePath(devicePath);
+    }
+    m_pending.removeAll(devicePath);
+    qCDebug(lcWatch).noquote() << "WatchStation::removed" << devicePath;
+    writeLine(loggerJson("removal", logger));
+    if (m_link && m_current.devicePath == devicePath)
+        m_pulledOut = true; // the download's own port closes with it and ends the download
+}
+
+void WatchStation::downloadNext()
+{
+    if (m_stopped || m_link || m_pending.isEmpty())
+        return;
+    const QString devicePath = m_pending.dequeue();
+    if (!m_loggers.contains(devicePath)) {
+        downloadNext();
+        return;
+    }
+    m_current = m_loggers.value(devicePath);
+    m_pulledOut = false;
+    m_link = new Loglink(this);
+    if (!m_options.volume.isEmpty()) {
+        // A folder per logger, named after its serial number, when there is one; else the folder.
+        const QString own = QDir(m_options.volume).filePath(m_current.serialNumber);
+        m_link->setVolumeRoot(QFileInfo(own).isDir() ? own : m_options.volume);
+    }
+    if (!m_link->openDevice(m_current.port, QSerialPort::Baud115200, QSerialPort::Data8, QSerialPort::NoParity,
+                            QSerialPort::OneStop)) {
+        QString reason = m_link->lastOpenError();
+        if (reason.isEmpty())
+            reason = QStringLiteral("it is in use or no longer there");
+        endDownload(QStringLiteral("failed"), QStringLiteral("cannot open %1: %2").arg(m_current.port, reason));
+        return;
+    }
+    connect(m_link, &Loglink::ReadStoreDataCompleted, this, &WatchStation::onDownloadCompleted);
+    connect(m_link, &Instrum::closed, this, &WatchStation::onDownloadClosed);
+    m_guard->start(m_downloadTimeout);
+    qCDebug(lcWatch).noquote() << "WatchStation::download" << m_current.port;
+    m_link->readAllData();
+}
+
+void WatchStation::onDownloadClosed()
+{
+    // Pulled out: the pump fails what is left of the sequence and the completion follows.
+    m_pulledOut = true;
+}
+
+void WatchStation::onDownloadCompleted()
+{
+    if (m_pulledOut) {
+        endDownload(QStringLiteral("removed"), QStringLiteral("the logger was pulled out during the download"));
+        return;
+    }
+    switch (m_link->lastDownloadOutcome()) {
+    case Loglink::DownloadOutcome::Ok:
+        endDownload(QStringLiteral("ok"), QString());
+        return;
+    case Loglink::DownloadOutcome::ImportFailed:
+        endDownload(QStringLiteral("failed"), QStringLiteral("the samples could not be imported from the logger's volume"));
+        return;
+    default:
+        endDownload(QStringLiteral("failed"), QStringLiteral("the logger did not answer"));
+        return;
+    }
+}
+
+void WatchStation::endDownload(const QString& outcome, const QString& error)
+{
+    if (!m_link)
+        return;
+    m_guard->stop();
+    Loglink* link = m_link;
+    m_link = nullptr;
+    link->disconnect(this);
+
+    std::unique_ptr<Download> download;
+    std::unique_ptr<Summary> summary;
+    HistorySaveResult saved;
+    QString problem = error;
+    if (outcome == QLatin1String("ok")) {
+        download = std::make_unique<Download>(
+            Download::fromRecords(link->getDeviceParam(), link->getDataParam(), link->getDataStore()));
+        summary = std::make_unique<Summary>(Summary::compute(*download));
+        if (m_options.save && !download->isEmpty()) {
+            saved = HistoryStore::save(*download, historyDirOf(m_options));
+            if (!saved.ok)
+                problem = QStringLiteral("the download could not be saved in the history: %1").arg(saved.errorText);
+        }
+    }
+    const Logger logger = m_current;
+    const QByteArray line = jsonLine([&](JsonWriter& w) {
+        w.beginObject();
+        w.key("event");
+        w.value(QStringLiteral("download"));
+        w.key("port");
+        w.value(logger.port);
+        w.key("serialNumber");
+        w.value(logger.serialNumber);
+        w.key("outcome");
+        w.value(problem.isEmpty() || outcome != QLatin1String("ok") ? outcome : QStringLiteral("failed"));
+        if (download) {
+            w.key("deviceId");
+            w.value(qint64(download->device.deviceId));
+            w.key("description");
+            w.value(download->device.description);
+            w.key("count");
+            w.value(qint64(download->count()));
+            w.key("announced");
+            w.value(qint64(download->announcedCount));
+            w.key("summary");
+            writeSummaryJson(w, *download, *summary);
+            if (saved.ok) {
+                w.key("history");
+                w.beginObject();
+                w.key("file");
+                w.value(QDir::toNativeSeparators(saved.filePath));
+                w.key("replaced");
+                w.beginArray();
+                for (const QString& older : saved.replacedPaths)
+                    w.value(QDir::toNativeSeparators(older));
+                w.endArray();
+                w.endObject();
+            }
+        }
+        if (!problem.isEmpty()) {
+            w.key("error");
+            w.value(problem);
+        }
+        w.endObject();
+    });
+    writeLine(line);
+    if (!problem.isEmpty())
+        m_err->write(QStringLiteral("logdesk-cli: %1: %2\n").arg(logger.serialNumber, problem).toUtf8());
+    link->close();
+    link->deleteLater();
+    QTimer::singleShot(0, this, &WatchStation::downloadNext);
+}
+
+QByteArray WatchStation::loggerJson(const char* event, const Logger& logger) const
+{
+    return jsonLine([&](JsonWriter& w) {
+        w.beginObject();
+        w.key("event");
+        w.value(QString::fromLatin1(event));
+        w.key("port");
+        if (logger.port.isEmpty())
+            w.null();
+        else
+            w.value(logger.port);
+        w.key("serialNumber");
+        w.value(logger.serialNumber);
+        w.key("vendorId");
+        w.value(qint64(logger.vendorId));
+        w.key("productId");
+        w.value(qint64(logger.productId));
+        w.endObject();
+    });
+}
+
+bool WatchStation::writeLine(const QByteArray& json)
+{
+    // One write per line, so a reader never sees half an event.
+    if (m_out->write(json) == json.size())
+        return true;
+    m_err->write("logdesk-cli: cannot write the standard output\n");
+    stop();
+    return false;
+}
