@@ -1,6 +1,7 @@
 // Reply decoders: pure functions of one frame into the device records. Offsets count from the
-// frame's first byte. A reply shorter than its layout decodes only the fields it fully holds
-// (see ReplyFields); the one exception is mark data, of which a frame under 17 bytes is ignored.
+// frame's first byte. A reply shorter than its layout changes nothing: its fields would be
+// zeros or stale, and a write that follows the read would send them to the logger. Mark data
+// keeps its own rule, the same in effect: a frame under 17 bytes is ignored.
 #include "loglink.h"
 #include "loglink_log.h"
 #include "protocol.h"
@@ -18,16 +19,18 @@ QTextCodec* gbkCodec()
     return codec;
 }
 
-// Text of a length-prefixed field: the length byte at offset, the text after it. The length is
-// capped at maxBytes and at the bytes the frame holds. Returns false when the length byte is
-// missing, leaving the field as it was.
-bool lengthPrefixedText(const ReplyFields& r, int offset, int maxBytes, QByteArray& out)
+// Text of a length-prefixed field: the length byte at offset 5, the text after it, the length
+// capped at maxBytes. Returns false when the frame does not hold all of it, leaving the field as
+// it was.
+bool lengthPrefixedText(const QByteArray& frame, int maxBytes, QByteArray& out)
 {
-    int length = 0;
-    if (!r.u8(offset, length))
+    if (!ReplyFields::holdsLayout(frame, kTextFrameMin, maxBytes))
         return false;
-    const int n = qMin(qMin(length, maxBytes), r.available(offset + 1));
-    out = QByteArray(r.at(offset + 1), n);
+    const ReplyFields r(frame);
+    int length = 0;
+    r.u8(kTextLengthOffset, length);
+    const int n = qMin(qMin(length, maxBytes), r.available(kTextLengthOffset + 1));
+    out = QByteArray(r.at(kTextLengthOffset + 1), n);
     return true;
 }
 
@@ -37,6 +40,8 @@ void Loglink::decodeDeviceParam(const QByteArray& frame)
 {
     qCDebug(lcLoglink).noquote() << "Loglink::decodeDeviceParam" << frame.toHex() << " -"
                                  << (frame.size() > 18 ? int(quint8(frame[18])) : -1);
+    if (!ReplyFields::holdsLayout(frame, kDeviceParamFrame))
+        return;
     const ReplyFields r(frame);
     DeviceParam& p = m_deviceParam;
     r.u8(5, p.model);
@@ -66,6 +71,8 @@ void Loglink::decodeDeviceParam(const QByteArray& frame)
 void Loglink::decodeAlarmParam(const QByteArray& frame)
 {
     qCDebug(lcLoglink).noquote() << "Loglink::decodeAlarmParam" << frame.toHex();
+    if (!ReplyFields::holdsLayout(frame, kAlarmParamFrame))
+        return;
     const ReplyFields r(frame);
     DeviceParam& p = m_deviceParam;
     r.u8(5, p.htAlarmMode);
@@ -86,20 +93,21 @@ void Loglink::decodeAlarmParam(const QByteArray& frame)
 
 void Loglink::decodeLanguage(const QByteArray& frame)
 {
-    ReplyFields(frame).u8(5, m_deviceParam.language);
+    if (ReplyFields::holdsLayout(frame, kLanguageFrame))
+        ReplyFields(frame).u8(5, m_deviceParam.language);
 }
 
 void Loglink::decodeDeviceSN(const QByteArray& frame)
 {
     QByteArray text;
-    if (lengthPrefixedText(ReplyFields(frame), 5, kMaxSerialNumberBytes, text))
+    if (lengthPrefixedText(frame, kMaxSerialNumberBytes, text))
         m_deviceParam.serialNumber = QString::fromLatin1(text);
 }
 
 void Loglink::decodeDeviceDesc(const QByteArray& frame)
 {
     QByteArray text;
-    if (!lengthPrefixedText(ReplyFields(frame), 5, kMaxDescriptionBytes, text))
+    if (!lengthPrefixedText(frame, kMaxDescriptionBytes, text))
         return;
     if (text.isEmpty())
         m_deviceParam.description.clear();
@@ -111,6 +119,8 @@ void Loglink::decodeDeviceDesc(const QByteArray& frame)
 
 void Loglink::decodeStoreInfo(const QByteArray& frame)
 {
+    if (!ReplyFields::holdsLayout(frame, kStoreInfoFrame))
+        return;
     const ReplyFields r(frame);
     DataParam& d = m_dataParam;
     r.u32(4, d.storeWord);
@@ -154,6 +164,8 @@ void Loglink::decodeMarkData(const QByteArray& frame)
 
 void Loglink::decodeAlarmInfo(const QByteArray& frame)
 {
+    if (!ReplyFields::holdsLayout(frame, kAlarmInfoFrame))
+        return;
     const ReplyFields r(frame);
     DataParam& d = m_dataParam;
     r.u8(4, d.alarmMode1);
@@ -186,7 +198,8 @@ void Loglink::decodeAlarmInfo(const QByteArray& frame)
 void Loglink::decodeConfigTime(const QByteArray& frame)
 {
     qCDebug(lcLoglink).noquote() << "Loglink::decodeConfigTime" << frame.toHex();
-    ReplyFields(frame).dateTime(4, m_deviceParam.configTime);
+    if (ReplyFields::holdsLayout(frame, kConfigTimeFrame))
+        ReplyFields(frame).dateTime(4, m_deviceParam.configTime);
 }
 
 void Loglink::decodeAlarmData(const QByteArray& frame)

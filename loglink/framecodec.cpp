@@ -3,6 +3,7 @@
 #include "loglink.h"
 #include "loglink_log.h"
 #include "protocol.h"
+#include "replyfields.h"
 
 using namespace LoglinkProtocol;
 
@@ -14,20 +15,23 @@ struct Route
 {
     quint8 id;
     Decoder decode;
+    int frameSize; // the whole reply as its decoder reads it
+    int textCap;   // a length-prefixed text of at most this many bytes follows; 0 for none
 };
 
 // Replies to writes carry the id of the write and land in the same decoder as the read. The
 // alarm-data reply (0xC1) has no route on purpose: it is dropped unanswered.
 constexpr Route kRoutes[] = {
-    {kIdDeviceParam, &Loglink::decodeDeviceParam},
-    {kIdAlarmParam, &Loglink::decodeAlarmParam},
-    {kIdLanguage, &Loglink::decodeLanguage},
-    {kIdSerialNumber, &Loglink::decodeDeviceSN},
-    {kIdDescription, &Loglink::decodeDeviceDesc},
-    {kIdStoreInfo, &Loglink::decodeStoreInfo},
-    {kIdMarkData, &Loglink::decodeMarkData},
-    {kIdAlarmInfo, &Loglink::decodeAlarmInfo},
-    {kIdConfigTime, &Loglink::decodeConfigTime},
+    {kIdDeviceParam, &Loglink::decodeDeviceParam, kDeviceParamFrame, 0},
+    {kIdAlarmParam, &Loglink::decodeAlarmParam, kAlarmParamFrame, 0},
+    {kIdLanguage, &Loglink::decodeLanguage, kLanguageFrame, 0},
+    {kIdSerialNumber, &Loglink::decodeDeviceSN, kTextFrameMin, kMaxSerialNumberBytes},
+    {kIdDescription, &Loglink::decodeDeviceDesc, kTextFrameMin, kMaxDescriptionBytes},
+    {kIdStoreInfo, &Loglink::decodeStoreInfo, kStoreInfoFrame, 0},
+    // Under its size a mark reply is ignored, yet it answers the request: no minimum here.
+    {kIdMarkData, &Loglink::decodeMarkData, 0, 0},
+    {kIdAlarmInfo, &Loglink::decodeAlarmInfo, kAlarmInfoFrame, 0},
+    {kIdConfigTime, &Loglink::decodeConfigTime, kConfigTimeFrame, 0},
 };
 
 const Route* findRoute(quint8 id)
@@ -37,6 +41,11 @@ const Route* findRoute(quint8 id)
             return &route;
     }
     return nullptr;
+}
+
+bool holdsLayout(const Route& route, const QByteArray& frame)
+{
+    return ReplyFields::holdsLayout(frame, route.frameSize, route.textCap);
 }
 
 } // namespace
@@ -77,7 +86,18 @@ Loglink::FrameCheck Loglink::checkFrame(const QByteArray& chunk)
     if (chunk.size() < kHeaderSize || chunk.size() != quint8(chunk[2]) + kFrameOverhead)
         return FrameCheck::BadLength;
     // A frame of the right length holds at least five bytes, so the id is present.
-    return findRoute(quint8(chunk[kIdOffset])) ? FrameCheck::Decodable : FrameCheck::UnknownId;
+    const Route* route = findRoute(quint8(chunk[kIdOffset]));
+    if (!route)
+        return FrameCheck::UnknownId;
+    return holdsLayout(*route, chunk) ? FrameCheck::Decodable : FrameCheck::ShortReply;
+}
+
+bool Loglink::isWholeReply(const QByteArray& frame)
+{
+    if (frame.size() <= kIdOffset)
+        return false;
+    const Route* route = findRoute(quint8(frame[kIdOffset]));
+    return route && holdsLayout(*route, frame);
 }
 
 // Every chunk the transport delivers is one whole frame: no resynchronisation, no joining of
@@ -86,6 +106,10 @@ Loglink::FrameCheck Loglink::checkFrame(const QByteArray& chunk)
 // A reply that comes after its request timed out is still decoded (its data is real), but it
 // answers only a request of its own id: taken as the answer to whatever is in flight now, it
 // would close that request with nothing decoded and report the loss as a success.
+//
+// A reply shorter than its layout (one that carries only its id, or the echo of a request on a
+// line that loops back) is damaged: nothing of it is decoded, and the request is asked again. Its
+// fields taken as zeros would be written back to the logger by the next write.
 void Loglink::decodeFrame(const QByteArray& frame)
 {
     qCDebug(lcLoglink).noquote() << "Loglink::decodeFrame" << frame.toHex();
@@ -95,6 +119,12 @@ void Loglink::decodeFrame(const QByteArray& frame)
         return;
     case FrameCheck::BadLength:
         response(Pump::ResponseFailure);
+        return;
+    case FrameCheck::ShortReply:
+        if (int(quint8(frame[kIdOffset])) == m_idInFlight) {
+            qCDebug(lcLoglink).noquote() << "Loglink::decodeFrame" << "reply shorter than its layout";
+            response(Pump::ResponseFailure);
+        }
         return;
     case FrameCheck::Decodable:
         break;

@@ -76,9 +76,14 @@ public:
         NotAFrame,  // no 5A A5 header: dropped, nothing reported
         BadLength,  // length differs from its length byte + 5: reported as a failure
         UnknownId,  // well-formed, but no decoder for its id: dropped, nothing reported
+        ShortReply, // well-formed, but shorter than its decoder's layout: nothing decoded, a
+                    // failure when its id is that of the request in flight
         Decodable,  // decoded; a success when its id is that of the request in flight
     };
     static FrameCheck checkFrame(const QByteArray& chunk);
+    // Whether a frame holds every byte its decoder reads (the text of a length-prefixed reply
+    // included). Mark data under its 17 bytes counts as whole: it is ignored and acknowledged.
+    static bool isWholeReply(const QByteArray& frame);
 
     // Command builders: each builds one frame and queues it
     void cmdReadDeviceParam();

@@ -46,6 +46,17 @@ constexpr int kMaxDescriptionBytes = 50;
 constexpr int kMaxSerialNumberBytes = 32;
 constexpr int kMinMarkFrame = 17;
 
+// Whole reply frames (checksum included) as their decoders read them. The serial-number and
+// description replies hold a length byte at offset 5 and that many text bytes (capped) after it.
+constexpr int kDeviceParamFrame = 40;
+constexpr int kAlarmParamFrame = 21;
+constexpr int kLanguageFrame = 8;
+constexpr int kTextLengthOffset = 5;
+constexpr int kTextFrameMin = kTextLengthOffset + 1 + kChecksumSize;
+constexpr int kStoreInfoFrame = 44;
+constexpr int kAlarmInfoFrame = 54;
+constexpr int kConfigTimeFrame = 12;
+
 // Receive gaps: mark data comes slowly and needs a longer silence to end its reply.
 constexpr int kGapMarkDataMs = 500;
 constexpr int kGapDefaultMs = 50;

@@ -9,13 +9,26 @@
 
 // Bounds-checked reader of the data fields of one reply frame.
 //
-// A reply may be shorter than the layout its decoder reads. The rule for every decoder: a field
-// is decoded only when all of its bytes lie in the frame's data, that is before the two checksum
-// bytes at the end; a field cut short, and every field after it, keeps its previous value. Each
-// getter returns whether it assigned its output.
+// A reply shorter than the layout its decoder reads is damaged and decoded not at all (see
+// holdsLayout); the getters still never read past the frame's data, that is past the two
+// checksum bytes at the end. Each getter returns whether it assigned its output.
 class ReplyFields
 {
 public:
+    // Whether a frame holds frameSize bytes and, with textCap > 0, the length-prefixed text at
+    // offset 5 that follows (its length capped at textCap).
+    static bool holdsLayout(const QByteArray& frame, int frameSize, int textCap = 0)
+    {
+        if (frame.size() < frameSize)
+            return false;
+        if (textCap == 0)
+            return true;
+        if (frame.size() <= LoglinkProtocol::kTextLengthOffset)
+            return false;
+        const int text = qMin(int(quint8(frame[LoglinkProtocol::kTextLengthOffset])), textCap);
+        return frame.size() >= frameSize + text;
+    }
+
     explicit ReplyFields(const QByteArray& frame)
         : m_data(reinterpret_cast<const uchar*>(frame.constData())),
           m_end(qMax(0, frame.size() - LoglinkProtocol::kChecksumSize))

@@ -1,9 +1,11 @@
 #include "clitestutil.h"
 
+#include <ptypair.h>
 #include <simulatedlogger.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,6 +25,10 @@ private slots:
     void shortMarkReplyLeavesTheImportVerdict();
     void loggerPulledOutDuringReadExits1();
     void lateRepliesNeverPassAsSuccess();
+    void shortSettingsReplyNeverReachesAWrite_data();
+    void shortSettingsReplyNeverReachesAWrite();
+    void echoingPortIsNoLogger_data();
+    void echoingPortIsNoLogger();
 };
 
 namespace {
@@ -207,6 +213,92 @@ void TestCliFaults::lateRepliesNeverPassAsSuccess()
         QCOMPARE(device.value("description").toString(), QStringLiteral("Simulated logger"));
         QVERIFY(device.value("configTime").isString());
     }
+}
+
+void TestCliFaults::shortSettingsReplyNeverReachesAWrite_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("healed"); // only the first attempt is short: the retry reads it whole
+
+    QTest::newRow("settings reply short once") << "01@1=short" << true;
+    QTest::newRow("alarm reply short once") << "02@1=short" << true;
+    QTest::newRow("description reply short once") << "a2@1=short" << true;
+    QTest::newRow("settings reply always short") << "01=short" << false;
+    QTest::newRow("alarm reply always short") << "02=short" << false;
+    QTest::newRow("description reply always short") << "a2=short" << false;
+}
+
+// A reply holding only its id once passed as a whole one: its fields stayed zero and the write
+// sent the zeros, stopping the recording and clearing thresholds, alarms or the description.
+void TestCliFaults::shortSettingsReplyNeverReachesAWrite()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, healed);
+    FaultRule parsed;
+    QString error;
+    QVERIFY2(FaultRule::parse(fault, &parsed, &error), qPrintable(error));
+    auto logger = loggerWithFaults({parsed}, 5);
+    QVERIFY(logger);
+    LoggerSettings& s = logger->state().settings();
+    s.recording = 1;
+    s.intervalUnits = 12;
+    s.startMode = 2;
+    s.alarmMode[0] = 2;
+    s.alarmTime[1] = 900;
+    const LoggerSettings before = s;
+
+    const CliRun run = runCli({"--port", logger->portPath(), "write", "deviceId=7"});
+    const QStringList requests = requestNames(logger->receivedFrames());
+    if (healed) {
+        QVERIFY2(run.finished && run.exitCode == 0, run.describe());
+        QCOMPARE(int(s.deviceId), 7);
+    } else {
+        QVERIFY2(run.finished && run.exitCode == 1, run.describe());
+        QVERIFY2(run.err.contains("the logger did not answer"), run.err);
+        QVERIFY2(!requests.contains("01/01") && !requests.contains("02/01") && !requests.contains("a2/01"),
+                 qPrintable(requests.join(' ')));
+        QCOMPARE(int(s.deviceId), int(before.deviceId));
+    }
+    QCOMPARE(int(s.recording), 1);
+    QCOMPARE(int(s.intervalUnits), 12);
+    QCOMPARE(int(s.startMode), 2);
+    QCOMPARE(int(s.highTemp), int(before.highTemp));
+    QCOMPARE(int(s.lowHum), int(before.lowHum));
+    QCOMPARE(int(s.alarmMode[0]), 2);
+    QCOMPARE(int(s.alarmTime[1]), 900);
+    QCOMPARE(s.description, before.description);
+}
+
+void TestCliFaults::echoingPortIsNoLogger_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("read") << QStringList{"read"};
+    QTest::newRow("write") << QStringList{"write", "deviceId=7"};
+    QTest::newRow("download") << QStringList{"download"};
+}
+
+// A port whose far end loops every byte back answers each request with a frame of its own id.
+void TestCliFaults::echoingPortIsNoLogger()
+{
+    QFETCH(QStringList, command);
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    QSocketNotifier echo(pty.masterFd(), QSocketNotifier::Read);
+    QByteArray looped;
+    connect(&echo, &QSocketNotifier::activated, this, [&]() {
+        const QByteArray bytes = pty.readAvailable();
+        looped += bytes;
+        pty.send(bytes);
+    });
+    QTemporaryDir volume;
+
+    const CliRun run = runCli(QStringList{"--port", pty.slavePath(), "--volume", volume.path()} + command, 60000);
+    QVERIFY2(run.finished && run.exitCode == 1, run.describe());
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains("the logger did not answer"), run.err);
+    // Nothing but reads went out.
+    QVERIFY(!looped.isEmpty());
+    QVERIFY(!looped.contains(QByteArray::fromHex("0101")));
 }
 
 QTEST_GUILESS_MAIN(TestCliFaults)

@@ -77,7 +77,7 @@ private slots:
     void alarmInfoStoresSwappedGroups();
     void invalidDateTimes_data();
     void invalidDateTimes();
-    void shortRepliesDecodeOnlyWholeFields();
+    void shortRepliesDecodeNothing();
     void garbageNeverReadsPastTheChunk();
 };
 
@@ -202,7 +202,8 @@ void TestDecoders::serialNumberIsCappedAndClamped_data()
     const QByteArray forty(40, 'S');
     QTest::newRow("L 40 gives 32") << replyFrame(6 + 40 + 2, 0xA1, {{5, hex("28")}, {6, forty}}) << QString(32, 'S');
     QTest::newRow("L 0 gives empty") << replyFrame(16, 0xA1, {{5, hex("00")}, {6, "ABC"}}) << QString();
-    QTest::newRow("L past the frame") << replyFrame(12, 0xA1, {{5, hex("14")}, {6, "ABCD"}}) << "ABCD";
+    QTest::newRow("L past the frame: cut short, kept") << replyFrame(12, 0xA1, {{5, hex("14")}, {6, "ABCD"}})
+                                                       << "old";
     QTest::newRow("Latin-1") << replyFrame(10, 0xA1, {{5, hex("02")}, {6, hex("e941")}})
                              << QString::fromUtf8("\xc3\xa9" "A");
     QTest::newRow("exact") << replyFrame(11, 0xA1, {{5, hex("03")}, {6, "K12"}}) << "K12";
@@ -231,7 +232,8 @@ void TestDecoders::descriptionIsGbkCappedAndClamped_data()
     QTest::newRow("L 60 gives 50")
         << replyFrame(8 + 60, 0xA2, {{5, QByteArray(1, char(60))}, {6, QByteArray(60, 'd')}}) << QString(50, 'd');
     QTest::newRow("L 0 gives empty") << replyFrame(12, 0xA2, {{5, hex("00")}, {6, "xyz"}}) << QString();
-    QTest::newRow("L past the frame") << replyFrame(11, 0xA2, {{5, hex("32")}, {6, "abc"}}) << "abc";
+    QTest::newRow("L past the frame: cut short, kept") << replyFrame(11, 0xA2, {{5, hex("32")}, {6, "abc"}})
+                                                       << "old";
 }
 
 void TestDecoders::descriptionIsGbkCappedAndClamped()
@@ -373,61 +375,55 @@ void TestDecoders::invalidDateTimes()
     QCOMPARE(int(link.getDataParam().recordCount), 7); // the other fields are still filled
 }
 
-void TestDecoders::shortRepliesDecodeOnlyWholeFields()
+// A reply cut short is damaged: none of it may land in the records, or a write that follows
+// sends zeros for everything it lacked.
+void TestDecoders::shortRepliesDecodeNothing()
 {
     Loglink link;
     DeviceParam& p = link.getDeviceParam();
     DataParam& d = link.getDataParam();
-
-    // Device parameters cut after offset 17: the fields up to startDelay decode, the rest keep
-    // their values. highHum's two bytes straddle the data's end in the second frame.
     p.recording = 7;
+    p.startDelay = 9;
+    p.interval = 60;
     p.deviceTime = local(2020, 1, 1, 0, 0, 0);
-    link.decodeDeviceParam(fullDeviceParamReply().left(18) + hex("0000"));
-    QCOMPARE(p.startDelay, 30);
-    QCOMPARE(p.interval, 3600);
-    QCOMPARE(int(p.recording), 7);
-    QCOMPARE(p.deviceTime, local(2020, 1, 1, 0, 0, 0));
-
-    p.highHum = 1;
-    p.lowTemp = 2;
-    link.decodeDeviceParam(replyFrame(14, 0x01, {{5, hex("03")}, {9, le16(-500)}, {11, hex("ff")}}));
-    QCOMPARE(int(p.model), 3);
-    QCOMPARE(p.lowTemp, -5.0);
-    QCOMPARE(p.highHum, 1.0);
-
-    // Checksum bytes are never data: a 7-byte alarm-parameter reply holds none of its fields.
     p.htAlarmMode = 9;
-    link.decodeAlarmParam(replyFrame(7, 0x02));
-    QCOMPARE(int(p.htAlarmMode), 9);
-
+    p.htAlarmTime = 99;
     p.language = 1;
-    link.decodeLanguage(replyFrame(7, 0x03));
-    QCOMPARE(int(p.language), 1);
-
     p.serialNumber = QStringLiteral("kept");
-    link.decodeDeviceSN(replyFrame(7, 0xA1)); // no length byte
-    QCOMPARE(p.serialNumber, QStringLiteral("kept"));
-    link.decodeDeviceSN(replyFrame(8, 0xA1, {{5, hex("05")}})); // length, no text
-    QCOMPARE(p.serialNumber, QString());
-
+    p.description = QStringLiteral("kept");
     p.configTime = local(2020, 1, 1, 0, 0, 0);
-    link.decodeConfigTime(replyFrame(11, 0xB5, {{4, hex("180102030405")}}));
-    QCOMPARE(p.configTime, local(2020, 1, 1, 0, 0, 0));
-
-    // Alarm information cut at offset 28: the first long value (stored as alarmLong2) decodes,
-    // the second does not.
+    d.recordCount = 3;
     d.alarmLong1 = 77;
-    link.decodeAlarmInfo(replyFrame(30, 0xB4, {{24, le32(5)}, {28, hex("0909")}}));
-    QCOMPARE(d.alarmLong2, quint32(5));
-    QCOMPARE(d.alarmLong1, quint32(77));
+    const DeviceParam deviceBefore = p;
 
-    d.storeByte1 = 4;
-    d.interval = 9;
-    link.decodeStoreInfo(replyFrame(41, 0xB2, {{8, le16(3)}, {38, le16(2)}}));
+    // Cut inside the data, and one byte short of the layout.
+    link.decodeDeviceParam(fullDeviceParamReply().left(18) + hex("0000"));
+    link.decodeDeviceParam(replyFrame(39, 0x01, {{5, hex("03")}, {17, hex("01")}, {18, hex("01")}}));
+    link.decodeAlarmParam(replyFrame(7, 0x02));
+    link.decodeAlarmParam(replyFrame(20, 0x02, {{5, hex("01")}}));
+    link.decodeLanguage(replyFrame(7, 0x03));
+    link.decodeDeviceSN(replyFrame(7, 0xA1)); // no length byte
+    link.decodeDeviceSN(replyFrame(8, 0xA1, {{5, hex("05")}})); // length, no text
+    link.decodeDeviceDesc(replyFrame(6, 0xA2));
+    link.decodeDeviceDesc(replyFrame(10, 0xA2, {{5, hex("04")}, {6, "ab"}}));
+    link.decodeConfigTime(replyFrame(11, 0xB5, {{4, hex("180102030405")}}));
+    link.decodeAlarmInfo(replyFrame(53, 0xB4, {{24, le32(5)}, {28, le32(6)}}));
+    link.decodeStoreInfo(replyFrame(43, 0xB2, {{8, le16(5)}}));
+
+    QCOMPARE(int(p.model), int(deviceBefore.model));
+    QCOMPARE(int(p.recording), 7);
+    QCOMPARE(p.startDelay, 9);
+    QCOMPARE(p.interval, 60);
+    QCOMPARE(p.deviceTime, deviceBefore.deviceTime);
+    QCOMPARE(int(p.htAlarmMode), 9);
+    QCOMPARE(int(p.htAlarmTime), 99);
+    QCOMPARE(int(p.language), 1);
+    QCOMPARE(p.serialNumber, QStringLiteral("kept"));
+    QCOMPARE(p.description, QStringLiteral("kept"));
+    QCOMPARE(p.configTime, deviceBefore.configTime);
     QCOMPARE(int(d.recordCount), 3);
-    QCOMPARE(d.interval, 9);
-    QCOMPARE(int(d.storeByte1), 4);
+    QCOMPARE(d.alarmLong1, quint32(77));
+    QCOMPARE(d.alarmLong2, quint32(0));
 }
 
 void TestDecoders::garbageNeverReadsPastTheChunk()

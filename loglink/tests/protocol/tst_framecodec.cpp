@@ -97,9 +97,24 @@ void TestFrameCodec::chunkIsJudged_data()
     QTest::newRow("marker id") << replyFrame(6, 0xFE) << C::UnknownId;
     QTest::newRow("id 0x10") << replyFrame(6, 0x10) << C::UnknownId;
     QTest::newRow("empty payload, id is the checksum") << hex("5aa500ff00") << C::UnknownId;
-    for (quint8 id : {0x01, 0x02, 0x03, 0xA1, 0xA2, 0xB2, 0xB3, 0xB4, 0xB5})
-        QTest::newRow(qPrintable(QStringLiteral("id %1").arg(id, 2, 16, QLatin1Char('0')))) << replyFrame(6, id)
-                                                                                           << C::Decodable;
+    // Each reply at the size its decoder reads, and one byte short of it.
+    const QList<QPair<quint8, int>> layouts = {{0x01, 40}, {0x02, 21}, {0x03, 8}, {0xA1, 8}, {0xA2, 8},
+                                               {0xB2, 44}, {0xB4, 54}, {0xB5, 12}};
+    for (const auto& layout : layouts) {
+        const QString name = QStringLiteral("id %1").arg(layout.first, 2, 16, QLatin1Char('0'));
+        QTest::newRow(qPrintable(name + " whole")) << replyFrame(layout.second, layout.first) << C::Decodable;
+        QTest::newRow(qPrintable(name + " one byte short"))
+            << replyFrame(layout.second - 1, layout.first) << C::ShortReply;
+    }
+    QTest::newRow("id only") << replyFrame(6, 0x01) << C::ShortReply;
+    QTest::newRow("echo of the settings request") << hex("5aa502010001" "02") << C::ShortReply;
+    // The text after a length byte belongs to the layout, up to the cap.
+    QTest::newRow("serial number with its text") << replyFrame(13, 0xA1, {{5, hex("05")}}) << C::Decodable;
+    QTest::newRow("serial number cut in its text") << replyFrame(12, 0xA1, {{5, hex("05")}}) << C::ShortReply;
+    QTest::newRow("serial number over its cap") << replyFrame(40, 0xA1, {{5, hex("ff")}}) << C::Decodable;
+    QTest::newRow("description cut in its text") << replyFrame(57, 0xA2, {{5, hex("32")}}) << C::ShortReply;
+    // Mark data keeps its own rule: under 17 bytes it is ignored, but it answers the request.
+    QTest::newRow("mark data, id only") << replyFrame(6, 0xB3) << C::Decodable;
 }
 
 void TestFrameCodec::chunkIsJudged()

@@ -59,6 +59,7 @@ private slots:
     void damagedReplyIsRetried_data();
     void damagedReplyIsRetried();
     void silentLoggerFailsTheSequence();
+    void echoingLineFailsEveryRead();
     void lateReplyAnswersOnlyItsOwnRequest_data();
     void lateReplyAnswersOnlyItsOwnRequest();
     void handlerDeletedWhileTheImportWaits();
@@ -274,6 +275,9 @@ void TestSequences::damagedReplyIsRetried_data()
     QTest::newRow("two frames in one chunk") << good + good;
     QTest::newRow("wrong header") << QByteArray::fromHex("a55a") + good.mid(2);
     QTest::newRow("reply of another id") << FakeLogger::frame(QByteArray::fromHex("c100"));
+    QTest::newRow("only its id") << FakeLogger::frame(QByteArray::fromHex("02"));
+    QTest::newRow("sound frame short of its fields") << FakeLogger::frame(QByteArray::fromHex("0200") + QByteArray(8, '\x05'));
+    QTest::newRow("the request echoed") << FakeLogger::frame(QByteArray::fromHex("0200"));
 }
 
 void TestSequences::damagedReplyIsRetried()
@@ -313,6 +317,32 @@ void TestSequences::silentLoggerFailsTheSequence()
     // Three attempts, then the rest of the read is skipped; the write fails on its second step.
     QCOMPARE(rig.logger.requestIds(), Ids({0x01, 0x02, 0x02, 0x02, 0x01, 0x02, 0x02, 0x02}));
     QCOMPARE(rig.link.getDeviceParam().serialNumber, QStringLiteral("kept"));
+}
+
+// A line that loops every byte back answers each read request with a frame of its own id, short
+// of the reply's layout: neither a settings read nor a download may pass on it. (An echoed write
+// request has the size of a reply; the read before any write is what stops a write there.)
+void TestSequences::echoingLineFailsEveryRead()
+{
+    QTemporaryDir volume;
+    QVERIFY(writeCsv(volume.path(), kCsv));
+    Rig rig;
+    QVERIFY(rig.open());
+    rig.link.setVolumeRoot(volume.path());
+    rig.logger.responder = [](const QByteArray& request, int) { return request; };
+    DeviceParam& p = rig.link.getDeviceParam();
+    p.interval = 60;
+    Completion read(rig.link, &Loglink::ReadParamCompleted);
+    Completion download(rig.link, &Loglink::ReadStoreDataCompleted);
+    rig.link.readParam();
+    QVERIFY(read.wait());
+    QVERIFY(!read.ok);
+    rig.link.readAllData();
+    QVERIFY(download.wait(60000));
+    QVERIFY(!download.ok);
+    QCOMPARE(rig.link.lastDownloadOutcome(), Loglink::DownloadOutcome::RequestsFailed);
+    QCOMPARE(p.interval, 60);
+    QCOMPARE(int(p.model), 1);
 }
 
 void TestSequences::lateReplyAnswersOnlyItsOwnRequest_data()
