@@ -95,6 +95,12 @@ QByteArray encodeDescription(const QString& text, int maxBytes)
     return out;
 }
 
+// The silence that ends a reply to this request: mark data comes slowly.
+int quietGap(quint8 id)
+{
+    return id == kIdMarkData ? kGapMarkDataMs : kGapDefaultMs;
+}
+
 QByteArray languagePayload(quint8 subCode, quint8 language)
 {
     QByteArray payload;
@@ -113,7 +119,11 @@ void Loglink::queueFrame(const QByteArray& payload)
     const QByteArray frame = encodeCmd(payload);
     if (frame.isEmpty())
         return;
-    addOnceCommand(new Command(frame, true, kCommandTimeoutMs, QVariant(0)));
+    // The time-out runs from the write, but a reply is handed over only once the line has been
+    // quiet for the request's gap: the gap is added, so the logger has the same time to answer
+    // every request. Without it a mark reply sent after 600 ms was asked for a second time.
+    const int timeout = kCommandTimeoutMs + quietGap(payload.isEmpty() ? 0 : quint8(payload.at(0)));
+    addOnceCommand(new Command(frame, true, timeout, QVariant(0)));
 }
 
 void Loglink::cmdReadDeviceParam()
@@ -331,7 +341,7 @@ void Loglink::nextCommand(Command* command, Pump::PoolMode mode)
     qCDebug(lcLoglink).noquote() << "Loglink::nextCommand" << frame.toHex();
 
     // The gap that ends a received chunk stays until the next command sets it again.
-    m_plugport->setSampleInterval(id == kIdMarkData ? kGapMarkDataMs : kGapDefaultMs);
+    m_plugport->setSampleInterval(quietGap(id));
     // No reply answers a marker.
     m_idInFlight = -1;
 

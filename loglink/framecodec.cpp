@@ -130,6 +130,12 @@ void Loglink::decodeFrame(const QByteArray& frame)
         break;
     }
     const quint8 id = quint8(frame[kIdOffset]);
+    // A mark reply is appended, not assigned: one that answers no mark request (the first
+    // reply to a request asked again, or one after the download ended) would add its mark twice.
+    if (id == kIdMarkData && int(id) != m_idInFlight) {
+        qCDebug(lcLoglink).noquote() << "Loglink::decodeFrame" << "mark reply outside its request, dropped";
+        return;
+    }
     const Route* route = findRoute(id);
     (this->*route->decode)(frame);
     if (int(id) != m_idInFlight) {

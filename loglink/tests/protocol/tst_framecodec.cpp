@@ -27,6 +27,7 @@ private slots:
     void chunkIsJudged_data();
     void chunkIsJudged();
     void onlyDecodableChunksReachTheirDecoder();
+    void markReplyOutsideItsRequestAddsNoMark();
 };
 
 void TestFrameCodec::encodeWrapsPayload_data()
@@ -135,6 +136,15 @@ void TestFrameCodec::onlyDecodableChunksReachTheirDecoder()
     QCOMPARE(int(link.getDeviceParam().language), 1);
     link.decodeFrame(hex("5aa5030300000000"));
     QCOMPARE(int(link.getDeviceParam().language), 0);
+}
+
+// A mark reply that answers no mark request (it came after its request was given up, or after
+// the download ended) would add the same mark a second time.
+void TestFrameCodec::markReplyOutsideItsRequestAddsNoMark()
+{
+    ProbeLoglink link;
+    link.decodeFrame(replyFrame(17, 0xB3, {{5, hex("180102030405")}}));
+    QVERIFY(link.getDataStore().marks.isEmpty());
 }
 
 QTEST_MAIN(TestFrameCodec)

@@ -51,6 +51,7 @@ private slots:
     void startAndStopRecording_data();
     void startAndStopRecording();
     void markDataGetsTheLongGap();
+    void slowMarkReplyIsTakenOnce();
     void downloadWithoutRecordsLeavesTheVolumeAlone();
     void downloadImportsTheVolumeFile();
     void failedImportIsReported();
@@ -165,6 +166,29 @@ void TestSequences::markDataGetsTheLongGap()
     QCOMPARE(gaps, QList<int>({50, 500, 50}));
     QCOMPARE(rig.link.getDataStore().marks.size(), 1);
     QCOMPARE(rig.transport()->sampleInterval(), 50);
+}
+
+// A mark reply is handed over only after 500 ms of quiet line. One that the logger sends 700 ms
+// after the request is in time: it must not be asked for again (the retry's own reply would
+// arrive after the download and add the mark a second time).
+void TestSequences::slowMarkReplyIsTakenOnce()
+{
+    Rig rig;
+    QVERIFY(rig.open());
+    rig.logger.responder = [&](const QByteArray& request, int) {
+        const QByteArray reply = FakeLogger::frame(rig.logger.replies.value(FakeLogger::idOf(request)));
+        if (FakeLogger::idOf(request) != 0xB3)
+            return reply;
+        QTimer::singleShot(700, &rig.logger, [&rig, reply] { rig.logger.write(reply); });
+        return QByteArray();
+    };
+    Completion done(rig.link, &Loglink::ReadParamCompleted);
+    rig.link.cmdReadMarkData();
+    rig.link.cmdReadParamCompleted();
+    QVERIFY(done.wait());
+    QVERIFY(done.ok);
+    QCOMPARE(rig.logger.requestIds(), Ids({0xB3}));
+    QCOMPARE(rig.link.getDataStore().marks.size(), 1);
 }
 
 void TestSequences::downloadWithoutRecordsLeavesTheVolumeAlone()
