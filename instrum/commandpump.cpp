@@ -190,6 +190,8 @@ void CommandPump::finishCurrent(bool ok)
 
     Entry done = std::move(m_current);
     m_current = Entry();
+    if (!done.marker)
+        m_owner->commandDone(*done.command, ok);
     if (done.mode == Pump::PoolLoop)
         m_loops.push_back(std::move(done));
     else if (m_inDispatch)
@@ -203,6 +205,7 @@ void CommandPump::skipToMarker()
 {
     while (!m_queue.empty() && !m_queue.front().marker) {
         qCDebug(lcInstrum).noquote() << "Instrum::skipToMarker" << m_queue.front().command->data().toHex();
+        m_owner->commandDone(*m_queue.front().command, false);
         m_queue.pop_front();
     }
 }
@@ -290,6 +293,7 @@ void CommandPump::transportClosed()
             kept.push_back(std::move(entry));
         } else {
             qCDebug(lcInstrum).noquote() << "Instrum::transportClosed" << "dropped" << entry.command->data().toHex();
+            m_owner->commandDone(*entry.command, false);
             droppedSinceMarker = true;
         }
     }

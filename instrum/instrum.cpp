@@ -118,3 +118,9 @@ bool Instrum::isMarker(const Command& command) const
     Q_UNUSED(command)
     return false;
 }
+
+void Instrum::commandDone(const Command& command, bool ok)
+{
+    Q_UNUSED(command)
+    Q_UNUSED(ok)
+}

@@ -67,6 +67,10 @@ protected:
     // Whether a command ends a sequence. Markers are handled by nextCommand overrides and never
     // written; they are not retried and are never skipped.
     virtual bool isMarker(const Command& command) const;
+    // Called once for every command that is no marker when it ends: answered (ok), or failed
+    // after its last attempt, skipped after a failure in its sequence, or dropped when the
+    // transport closed. The command is deleted soon after; the default does nothing.
+    virtual void commandDone(const Command& command, bool ok);
 
     SerialDevice* m_device = nullptr;
     bool m_active = false;

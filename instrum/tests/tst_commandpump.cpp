@@ -153,6 +153,8 @@ public:
     }
 
     QList<Delivery> deliveries;
+    // Every commandDone, as "id ok" or "id failed".
+    QStringList done;
     int bursts = 0;
     QHash<quint8, Pump::ResponseResult> markerResults;
     // The marker whose nextCommand spins the event loop, as a long import does.
@@ -165,6 +167,10 @@ public:
 
 protected:
     bool isMarker(const Command& command) const override { return idOf(command.data()) >= kWriteDone; }
+    void commandDone(const Command& command, bool ok) override
+    {
+        done << QStringLiteral("%1 %2").arg(idOf(command.data()), 2, 16, QLatin1Char('0')).arg(ok ? "ok" : "failed");
+    }
 
     void decodeFrame(const QByteArray& frame) override
     {
@@ -223,6 +229,7 @@ private slots:
     void longMarkerChainDoesNotRecurse();
     void loopCommandRepeatsWhenNoOnceCommandWaits();
     void destroyingWithQueuedCommandsIsClean();
+    void everyCommandEndIsReportedOnce();
 };
 
 void TestCommandPump::commandsGoOutInOrderEachAfterTheReplyBefore()
@@ -557,6 +564,21 @@ void TestCommandPump::destroyingWithQueuedCommandsIsClean()
     device.close();
     emit device.readyRead(QByteArray(1, char(kOk)));
     QCOMPARE(closedSeen, 1);
+}
+
+// A driver learns how each command of a sequence ended: answered, failed after its attempts,
+// skipped after a failure, dropped when the transport closed. Markers are not reported.
+void TestCommandPump::everyCommandEndIsReportedOnce()
+{
+    FakeDevice device;
+    Driver driver(&device);
+    device.script.insert(0x02, {{}, {}, {}});
+    device.closingWrites.insert(0x05);
+    for (quint8 id : {quint8(0x01), quint8(0x02), quint8(0x03), kReadDone, quint8(0x04), quint8(0x05),
+                      quint8(0x06), kStoreDone})
+        driver.add(id);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.deliveredIds().value(driver.deliveredIds().size() - 1), kStoreDone, 5000);
+    QCOMPARE(driver.done, (QStringList{"01 ok", "02 failed", "03 failed", "04 ok", "05 failed", "06 failed"}));
 }
 
 QTEST_GUILESS_MAIN(TestCommandPump)
