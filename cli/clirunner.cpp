@@ -232,8 +232,7 @@ void CliRunner::onReadParamCompleted()
         finishWithDevice();
         return;
     case Step::Downloading:
-        // The settings part of a download; its verdict is kept for the end.
-        m_paramsOk = ok;
+        // The settings part of a download: its failures are listed at the end.
         return;
     default:
         return;
@@ -262,19 +261,27 @@ void CliRunner::onReadStoreDataCompleted()
 {
     if (m_step != Step::Downloading)
         return;
-    const bool ok = m_link->lastSequenceOk();
-    if (!m_paramsOk) {
-        finish(ExitLogger, QStringLiteral("the logger did not answer the settings read of the download"));
+    // The handler's own verdict: only a store information read that failed costs the samples.
+    switch (m_link->lastDownloadOutcome()) {
+    case Loglink::DownloadOutcome::RequestsFailed:
+        finish(ExitLogger, QStringLiteral("the logger did not answer the store information request, so the "
+                                          "samples were not imported"));
         return;
+    case Loglink::DownloadOutcome::ImportFailed:
+        finish(ExitImport, QStringLiteral("the sample import failed: %1").arg(importFailureReason()));
+        return;
+    case Loglink::DownloadOutcome::None:
+    case Loglink::DownloadOutcome::Ok:
+        break;
     }
-    if (!ok) {
-        // The handler's own verdict, not a guess from the marks: a logger may answer the mark
-        // request with a frame too short to hold a mark.
-        if (m_link->lastDownloadOutcome() == Loglink::DownloadOutcome::ImportFailed)
-            finish(ExitImport, QStringLiteral("the sample import failed: %1").arg(importFailureReason()));
-        else
-            finish(ExitLogger, QStringLiteral("the logger did not answer the download requests"));
-        return;
+    const QList<quint8> failed = m_link->lastDownloadFailedRequests();
+    if (!failed.isEmpty()) {
+        QStringList names;
+        for (quint8 id : failed)
+            names << downloadRequestName(id);
+        warn(QStringLiteral("the logger did not answer: %1; the samples are complete, these parts are left "
+                            "out (\"incomplete\" in the output)")
+                 .arg(names.join(QStringLiteral(", "))));
     }
     prepareDownload();
     if (!printDownload()) {
@@ -359,6 +366,9 @@ bool CliRunner::printDownload()
     w.newline();
     w.key("marks");
     writeMarks(w, m_link->getDataStore());
+    w.newline();
+    w.key("incomplete");
+    writeRequestNames(w, m_link->lastDownloadFailedRequests());
     writeDownloadExtras(w);
     w.endObject();
     w.finishLine();

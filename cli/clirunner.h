@@ -78,7 +78,6 @@ private:
     std::unique_ptr<HistorySaveResult> m_saved;
     QVector<FieldAssignment> m_assignments;
     Step m_step = Step::Idle;
-    bool m_paramsOk = true;
     int m_stepTimeout = 60000;
 };
 

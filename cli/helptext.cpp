@@ -45,7 +45,8 @@ Commands:
                          reads the settings, the store and alarm information and the mark,
                          then imports the samples from the CSV file on the logger's volume;
                          prints {"device": {...}, "data": {...}, "records": [...], "marks": [...],
-                         "summary": {...}} and, with --save, "history": {"file", "replaced"}
+                         "incomplete": [...], "summary": {...}} and, with --save,
+                         "history": {"file", "replaced"}
   history list           the stored downloads, sorted by first sample time:
                          {"folder": DIR, "entries": [...]}, one object per file with "file",
                          "path", "readable", "deviceId", "serialNumber", "description",
@@ -77,7 +78,10 @@ JSON:
   null when the logger's value is not a valid date-time. updateTime is true or false; every
   other number is a JSON number, texts are JSON strings. "records" and "marks" are arrays of
   {"time": T, "temperature": x, "humidity": y}, one per line, in the logger's order; the
-  download output is written record by record.
+  download output is written record by record. "incomplete" names the requests of the
+  download the logger did not answer (deviceParam, alarmParam, serialNumber, description,
+  configTime, language, alarmInfo, markData); their parts of the output keep default values.
+  It is empty when everything was read. The samples do not depend on them.
   "summary": "count", "intervalSeconds", "firstTime", "lastTime"; "temperature" and
   "humidity" (null without humidity) with "minimum", "minimumTime", "maximum", "maximumTime",
   "average", and for temperature "mkt" (mean kinetic temperature, dH = 83.144 kJ/mol); "alarms",
@@ -92,8 +96,8 @@ JSON:
 CSV (--csv):
   a header line "time,temperature,humidity", then one line per sample: the time as
   yyyy-MM-ddTHH:mm:ss (empty when the logger's time stamp could not be read), the temperature
-  in degrees Celsius, the humidity in %RH; "\n" line ends, UTF-8. The file is replaced only
-  when the whole download succeeded.
+  in degrees Celsius, the humidity in %RH; "\n" line ends, UTF-8. The file is written only
+  when the samples were imported.
 
 Spreadsheet and PDF (--xlsx, --pdf):
   in the unit the logger displayed at the download (degrees Celsius or Fahrenheit) and %RH,
@@ -107,9 +111,11 @@ Fields of write (FIELD=VALUE, values in the JSON forms above, without quotes):
   the logger keeps is cut at a character boundary, with a warning.
 
 Exit codes:
-  0  success
+  0  success; for download, the samples were imported, even when other requests went
+     unanswered ("incomplete" lists them, and standard error warns)
   1  the logger did not answer, or a command of the sequence failed (the output says which);
-     a failed write may have changed some settings
+     a failed write may have changed some settings. For download: the store information was
+     not read, so the samples were not imported
   2  usage error: unknown command, option, field or value (the message names it), or an
      output file (--csv, --xlsx, --pdf) or the standard output cannot be written
   3  no logger found, or its port cannot be opened (the message gives the reason)

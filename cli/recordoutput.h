@@ -13,6 +13,11 @@ void writeSamples(JsonWriter& w, const DataStore& store);
 // The marks of the store, in the same form.
 void writeMarks(JsonWriter& w, const DataStore& store);
 
+// The name of a request of the download, as the output lists it ("markData"); empty for none.
+QString downloadRequestName(quint8 id);
+// The names of these requests as a JSON array of strings.
+void writeRequestNames(JsonWriter& w, const QList<quint8>& ids);
+
 // The samples as CSV: a header "time,temperature,humidity", then one row per sample with the
 // time as yyyy-MM-ddTHH:mm:ss (empty when the logger's time stamp was unreadable), the
 // temperature in degrees Celsius and the humidity in %RH. False when writing failed.

@@ -122,8 +122,12 @@ void Loglink::queueFrame(const QByteArray& payload)
     // The time-out runs from the write, but a reply is handed over only once the line has been
     // quiet for the request's gap: the gap is added, so the logger has the same time to answer
     // every request. Without it a mark reply sent after 600 ms was asked for a second time.
-    const int timeout = kCommandTimeoutMs + quietGap(payload.isEmpty() ? 0 : quint8(payload.at(0)));
-    addOnceCommand(new Command(frame, true, timeout, QVariant(0)));
+    const quint8 id = payload.isEmpty() ? 0 : quint8(payload.at(0));
+    const int timeout = kCommandTimeoutMs + quietGap(id);
+    auto* command = new Command(frame, true, timeout, QVariant(0));
+    if (m_queueingDownload && !isMarker(*command))
+        m_downloadRequests.insert(command);
+    addOnceCommand(command);
 }
 
 void Loglink::cmdReadDeviceParam()
@@ -286,16 +290,32 @@ bool Loglink::writeParam(const DeviceParam& param)
     return true;
 }
 
-void Loglink::readAllData()
+bool Loglink::readAllData()
 {
+    if (m_downloading) {
+        // Clearing the store now would not stop the earlier download from appending to it.
+        qCWarning(lcLoglink) << "Loglink::readAllData" << "refused: the download under way has not ended";
+        return false;
+    }
     m_dataStore.clear();
     m_deviceParam.downloadUnit = 0xFF;
     m_lastDownload = DownloadOutcome::None;
+    m_downloadRequests.clear();
+    m_downloadFailed.clear();
+    m_downloading = true;
+    m_queueingDownload = true;
     readParam();
     cmdReadStoreInfo();
     cmdReadAlarmInfo();
     cmdReadMarkData();
+    m_queueingDownload = false;
     cmdReadStoreDataCompleted();
+    return true;
+}
+
+bool Loglink::isDownloading() const
+{
+    return m_downloading;
 }
 
 void Loglink::cmdStartRecording()
@@ -321,6 +341,20 @@ void Loglink::cmdStopRecording()
 Loglink::DownloadOutcome Loglink::lastDownloadOutcome() const
 {
     return m_lastDownload;
+}
+
+QList<quint8> Loglink::lastDownloadFailedRequests() const
+{
+    return m_downloadFailed;
+}
+
+void Loglink::commandDone(const Command& command, bool ok)
+{
+    if (!m_downloadRequests.remove(&command) || ok)
+        return;
+    const QByteArray frame = command.data();
+    if (frame.size() > kIdOffset)
+        m_downloadFailed.append(quint8(frame[kIdOffset]));
 }
 
 bool Loglink::isMarker(const Command& command) const
@@ -352,21 +386,30 @@ void Loglink::nextCommand(Command* command, Pump::PoolMode mode)
         response(Pump::ResponseSuccess);
         return;
     case kIdReadParamDone:
-        m_lastReadOk = lastSequenceOk();
         emit ReadParamCompleted();
         response(Pump::ResponseSuccess);
         return;
     case kIdReadStoreDataDone: {
-        // A download whose settings, store or alarm read failed would present stale or partial
-        // data as a result: skip the import and leave the store empty instead.
-        const bool downloadOk = m_lastReadOk && lastSequenceOk();
-        if (!downloadOk) {
-            qCDebug(lcLoglink) << "Loglink::nextCommand" << "download failed, import skipped";
+        // Only a store information read that failed skips the import: the record count may
+        // be stale then. Any other request that failed costs only its own part (the settings,
+        // the alarms, the mark) and is listed in lastDownloadFailedRequests().
+        const bool storeInfoRead = !m_downloadFailed.contains(kIdStoreInfo);
+        if (!m_downloadFailed.isEmpty()) {
+            QByteArray ids;
+            for (quint8 failed : qAsConst(m_downloadFailed))
+                ids.append(char(failed));
+            qCDebug(lcLoglink).noquote() << "Loglink::nextCommand" << "unanswered requests of the download"
+                                         << ids.toHex(' ');
+        }
+        if (!storeInfoRead) {
+            qCDebug(lcLoglink) << "Loglink::nextCommand" << "store information not read, import skipped";
             m_dataStore.clear();
             m_lastDownload = DownloadOutcome::RequestsFailed;
+            m_downloading = false;
             response(Pump::ResponseFailure);
         } else if (m_dataParam.recordCount == 0) {
             m_lastDownload = DownloadOutcome::Ok;
+            m_downloading = false;
             response(Pump::ResponseSuccess);
         } else {
             // The import handles events while it waits for the volume, and a slot may destroy
@@ -376,6 +419,7 @@ void Loglink::nextCommand(Command* command, Pump::PoolMode mode)
             if (!alive)
                 return;
             m_lastDownload = imported ? DownloadOutcome::Ok : DownloadOutcome::ImportFailed;
+            m_downloading = false;
             response(imported ? Pump::ResponseSuccess : Pump::ResponseFailure);
         }
         emit ReadStoreDataCompleted();

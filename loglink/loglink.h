@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QString>
@@ -107,7 +108,11 @@ public:
     // Sequences
     void readParam();
     bool writeParam(const DeviceParam& param);
-    void readAllData();
+    // Starts a download. Refused (false, nothing queued, the store left alone) while an earlier
+    // download has not ended: both would append their samples to one store.
+    bool readAllData();
+    // Whether a download is queued or running (its end not yet signalled).
+    bool isDownloading() const;
     void cmdStartRecording();
     void cmdStopRecording();
 
@@ -129,11 +134,15 @@ public:
     // How the latest download (readAllData) ended; set before ReadStoreDataCompleted.
     enum class DownloadOutcome {
         None,           // no download has ended since the last one began
-        RequestsFailed, // a request of the download failed: nothing was imported
-        ImportFailed,   // every request was answered, but the samples could not be imported
-        Ok,
+        RequestsFailed, // the store information was not read: its record count may be stale,
+                        // so nothing was imported
+        ImportFailed,   // the store information was read, but the samples could not be imported
+        Ok,             // the samples were imported (other requests may have failed, see below)
     };
     DownloadOutcome lastDownloadOutcome() const;
+    // The ids of the latest download's requests that got no answer (failed, or skipped after a
+    // failure in their sequence), in the order they were queued; empty when every one answered.
+    QList<quint8> lastDownloadFailedRequests() const;
 
 signals:
     void ReadParamCompleted();
@@ -144,6 +153,7 @@ protected:
     void initConnect() override;
     void decodeFrame(const QByteArray& frame) override;
     bool isMarker(const Command& command) const override;
+    void commandDone(const Command& command, bool ok) override;
 
 private slots:
     void nextCommand(Command* command, Pump::PoolMode mode) override;
@@ -158,9 +168,13 @@ private:
     DataParam m_dataParam;
     DataStore m_dataStore;
     Flashvol* m_flashvol = nullptr;
-    // Verdict of the latest parameter read; a download is good only when its own read was.
-    bool m_lastReadOk = true;
     DownloadOutcome m_lastDownload = DownloadOutcome::None;
+    // The requests of the download under way that have not ended yet, and the ids of those that
+    // ended unanswered. queueFrame collects the requests while readAllData queues them.
+    QSet<const Command*> m_downloadRequests;
+    QList<quint8> m_downloadFailed;
+    bool m_queueingDownload = false;
+    bool m_downloading = false;
     // Id of the request last written, -1 while a marker is handled: only a reply with this id
     // answers it.
     int m_idInFlight = -1;

@@ -88,7 +88,8 @@ void TestCliDownload::importsTheLoggersFile()
     QCOMPARE(requestNames(logger->receivedFrames()), expectedRequests);
 
     const QJsonObject json = run.json();
-    QCOMPARE(json.keys(), (QStringList{"data", "device", "marks", "records", "summary"}));
+    QCOMPARE(json.keys(), (QStringList{"data", "device", "incomplete", "marks", "records", "summary"}));
+    QVERIFY(json.value("incomplete").toArray().isEmpty());
     QCOMPARE(json.value("device").toObject().value("unit").toInt(), unit);
     QCOMPARE(json.value("device").toObject().value("downloadUnit").toInt(), unit);
     QCOMPARE(json.value("data").toObject().value("recordCount").toInt(), 3000);

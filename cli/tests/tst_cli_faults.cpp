@@ -21,6 +21,8 @@ private slots:
     void silenceDuringWriteExits1_data();
     void silenceDuringWriteExits1();
     void unansweredDownloadRequestIsNoImportFailure();
+    void unansweredPartsStillGiveTheSamples_data();
+    void unansweredPartsStillGiveTheSamples();
     void shortMarkReplyLeavesTheImportVerdict_data();
     void shortMarkReplyLeavesTheImportVerdict();
     void loggerPulledOutDuringReadExits1();
@@ -144,6 +146,39 @@ void TestCliFaults::unansweredDownloadRequestIsNoImportFailure()
     QVERIFY2(run.finished && run.exitCode == 1, run.describe());
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains("did not answer"), run.err);
+}
+
+void TestCliFaults::unansweredPartsStillGiveTheSamples_data()
+{
+    QTest::addColumn<int>("silentId");
+    QTest::addColumn<QStringList>("incomplete");
+    QTest::newRow("mark data") << 0xB3 << QStringList{"markData"};
+    QTest::newRow("alarm information, mark skipped") << 0xB4 << QStringList{"alarmInfo", "markData"};
+    QTest::newRow("settings") << 0x02 << QStringList{"alarmParam", "serialNumber", "description", "configTime",
+                                                     "language"};
+}
+
+// Only the store information decides whether the volume's samples can be taken: a logger that
+// does not answer its mark request still has every sample on its volume.
+void TestCliFaults::unansweredPartsStillGiveTheSamples()
+{
+    QFETCH(int, silentId);
+    QFETCH(QStringList, incomplete);
+    auto logger = loggerWithFaults({rule(silentId, 0, FaultRule::NoReply)}, 5);
+    QVERIFY(logger);
+    QTemporaryDir out;
+    const QString csv = out.filePath("samples.csv");
+
+    const CliRun run = runCli({"--port", logger->portPath(), "--volume", logger->volumePath(), "download", "--csv", csv});
+    QVERIFY2(run.finished && run.exitCode == 0, run.describe());
+    const QJsonObject json = run.json();
+    QCOMPARE(json.value("records").toArray().size(), 5);
+    QStringList listed;
+    for (const QJsonValue& name : json.value("incomplete").toArray())
+        listed << name.toString();
+    QCOMPARE(listed, incomplete);
+    QVERIFY2(run.err.contains("did not answer: " + incomplete.join(", ").toUtf8()), run.err);
+    QVERIFY(QFileInfo::exists(csv));
 }
 
 void TestCliFaults::shortMarkReplyLeavesTheImportVerdict_data()

@@ -55,8 +55,8 @@ private slots:
     void downloadWithoutRecordsLeavesTheVolumeAlone();
     void downloadImportsTheVolumeFile();
     void failedImportIsReported();
-    void failedDownloadSkipsTheImport_data();
-    void failedDownloadSkipsTheImport();
+    void onlyAFailedStoreReadSkipsTheImport_data();
+    void onlyAFailedStoreReadSkipsTheImport();
     void damagedReplyIsRetried_data();
     void damagedReplyIsRetried();
     void silentLoggerFailsTheSequence();
@@ -64,6 +64,7 @@ private slots:
     void lateReplyAnswersOnlyItsOwnRequest_data();
     void lateReplyAnswersOnlyItsOwnRequest();
     void handlerDeletedWhileTheImportWaits();
+    void secondDownloadWaitsForTheFirstToEnd();
 };
 
 void TestSequences::readParamSendsSixRequestsThenSignals()
@@ -242,6 +243,7 @@ void TestSequences::downloadImportsTheVolumeFile()
     QCOMPARE(store.humidities.size(), 2);
     QCOMPARE(store.times.size(), 2);
     QCOMPARE(store.marks.size(), 1);
+    QVERIFY(rig.link.lastDownloadFailedRequests().isEmpty());
 }
 
 void TestSequences::failedImportIsReported()
@@ -259,20 +261,29 @@ void TestSequences::failedImportIsReported()
     QVERIFY(rig.link.getDataStore().temperatures.isEmpty());
 }
 
-void TestSequences::failedDownloadSkipsTheImport_data()
+void TestSequences::onlyAFailedStoreReadSkipsTheImport_data()
 {
     QTest::addColumn<int>("silentId");
     QTest::addColumn<Ids>("ids");
-    QTest::newRow("alarm information unanswered")
-        << 0xB4 << Ids({0x01, 0x02, 0xA1, 0xA2, 0xB5, 0x03, 0xB2, 0xB4, 0xB4, 0xB4});
-    QTest::newRow("settings unanswered, mark read")
-        << 0x01 << Ids({0x01, 0x01, 0x01, 0xB2, 0xB4, 0xB3});
+    QTest::addColumn<Ids>("failed"); // the requests of the download that got no answer
+    QTest::addColumn<bool>("imported");
+    QTest::newRow("mark data unanswered")
+        << 0xB3 << Ids({0x01, 0x02, 0xA1, 0xA2, 0xB5, 0x03, 0xB2, 0xB4, 0xB3, 0xB3, 0xB3}) << Ids({0xB3}) << true;
+    QTest::newRow("alarm information unanswered, mark skipped")
+        << 0xB4 << Ids({0x01, 0x02, 0xA1, 0xA2, 0xB5, 0x03, 0xB2, 0xB4, 0xB4, 0xB4}) << Ids({0xB4, 0xB3}) << true;
+    QTest::newRow("settings unanswered")
+        << 0x01 << Ids({0x01, 0x01, 0x01, 0xB2, 0xB4, 0xB3}) << Ids({0x01, 0x02, 0xA1, 0xA2, 0xB5, 0x03}) << true;
+    // The record count may be stale: then the volume's file cannot be judged, and nothing is taken.
+    QTest::newRow("store information unanswered")
+        << 0xB2 << Ids({0x01, 0x02, 0xA1, 0xA2, 0xB5, 0x03, 0xB2, 0xB2, 0xB2}) << Ids({0xB2, 0xB4, 0xB3}) << false;
 }
 
-void TestSequences::failedDownloadSkipsTheImport()
+void TestSequences::onlyAFailedStoreReadSkipsTheImport()
 {
     QFETCH(int, silentId);
     QFETCH(Ids, ids);
+    QFETCH(Ids, failed);
+    QFETCH(bool, imported);
     QTemporaryDir volume;
     QVERIFY(writeCsv(volume.path(), kCsv));
     Rig rig;
@@ -283,12 +294,16 @@ void TestSequences::failedDownloadSkipsTheImport()
     Completion done(rig.link, &Loglink::ReadStoreDataCompleted);
     rig.link.readAllData();
     QVERIFY(done.wait());
-    QVERIFY(!done.ok);
-    QCOMPARE(rig.link.lastDownloadOutcome(), Loglink::DownloadOutcome::RequestsFailed);
     QCOMPARE(rig.logger.requestIds(), ids);
-    // Neither the file's rows nor the mark of a half-done download are offered as a result.
-    QVERIFY(rig.link.getDataStore().temperatures.isEmpty());
-    QVERIFY(rig.link.getDataStore().marks.isEmpty());
+    QCOMPARE(rig.link.lastDownloadFailedRequests(), failed);
+    if (imported) {
+        QCOMPARE(rig.link.lastDownloadOutcome(), Loglink::DownloadOutcome::Ok);
+        QCOMPARE(rig.link.getDataStore().temperatures.size(), 2);
+    } else {
+        QCOMPARE(rig.link.lastDownloadOutcome(), Loglink::DownloadOutcome::RequestsFailed);
+        QVERIFY(rig.link.getDataStore().temperatures.isEmpty());
+        QVERIFY(rig.link.getDataStore().marks.isEmpty());
+    }
 }
 
 void TestSequences::damagedReplyIsRetried_data()
@@ -439,6 +454,45 @@ void TestSequences::handlerDeletedWhileTheImportWaits()
     QTest::qWait(1500); // the import's wait unwinds; the queue's timers would fire now
     QCOMPARE(completed, 0);
     QCOMPARE(rig.logger.requestIds().last(), quint8(0xB3));
+}
+
+// The import handles events while it waits for the volume. A download started then (or while the
+// first is still queued) used to clear the store and queue a second import: both appended, and
+// the samples came twice. It is refused, and the running download goes on untouched.
+void TestSequences::secondDownloadWaitsForTheFirstToEnd()
+{
+    QTemporaryDir parent;
+    const QString root = parent.filePath(QStringLiteral("VOLUME"));
+    Rig rig;
+    QVERIFY(rig.open());
+    rig.link.setVolumeRoot(root);
+    rig.announceRecords(2);
+    int completed = 0;
+    connect(&rig.link, &Loglink::ReadStoreDataCompleted, this, [&completed] { ++completed; });
+    bool refusedWhileImporting = false;
+    connect(&rig.logger, &FakeLogger::requestReceived, this, [&](const QByteArray& request) {
+        if (FakeLogger::idOf(request) != 0xB3)
+            return;
+        // Inside the import's wait for the volume: refused; then the volume appears.
+        QTimer::singleShot(1500, &rig.logger, [&] {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Loglink::readAllData.*refused"));
+            refusedWhileImporting = !rig.link.readAllData() && rig.link.isDownloading();
+            QVERIFY(QDir().mkpath(root));
+            QVERIFY(writeCsv(root, kCsv));
+        });
+    });
+
+    QVERIFY(rig.link.readAllData());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Loglink::readAllData.*refused"));
+    QVERIFY(!rig.link.readAllData()); // queued, not started yet
+    QTRY_COMPARE_WITH_TIMEOUT(completed, 1, 30000);
+    QVERIFY(refusedWhileImporting);
+    QCOMPARE(rig.link.lastDownloadOutcome(), Loglink::DownloadOutcome::Ok);
+    QCOMPARE(rig.link.getDataStore().temperatures, QList<double>({23.5, 23.7}));
+    QCOMPARE(rig.link.getDataStore().marks.size(), 1);
+    QCOMPARE(rig.link.pendingCount(), 0);
+    QVERIFY(!rig.link.isDownloading());
+    QVERIFY(rig.link.readAllData()); // once ended, the next one is taken
 }
 
 QTEST_MAIN(TestSequences)
