@@ -27,7 +27,7 @@ struct DATASET_EXPORT DownloadMark
 //
 // Sample times are UTC instants in whole seconds since 1970-01-01, so a download shows the same
 // wall-clock times after a daylight-saving change; a time the logger's file did not give as a valid
-// date-time stays kInvalidTime and its sample still counts.
+// date-time (or one outside the years 1 to 9999) stays kInvalidTime and its sample still counts.
 class DATASET_EXPORT Download
 {
 public:
@@ -58,6 +58,8 @@ public:
     int count() const { return int(temperatures.size()); }
     bool isEmpty() const { return temperatures.isEmpty(); }
     bool hasHumidity() const { return device.model != 3; }
+    // Fewer samples arrived than the logger announced.
+    bool isPartial() const { return count() < announcedCount; }
 
     // The sample interval in seconds: the store information's when it gives one, else the settings'.
     int sampleInterval() const;

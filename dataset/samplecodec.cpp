@@ -11,6 +11,8 @@ namespace {
 
 constexpr char kTimesRaw = 0;
 constexpr char kTimesRegular = 1;
+constexpr char kTimesOffsets = 2;
+constexpr qint32 kInvalidOffset = std::numeric_limits<qint32>::min();
 constexpr char kValuesRaw = 0;
 constexpr char kValuesInt32 = 1;
 constexpr char kValuesInt16 = 2;
@@ -102,6 +104,29 @@ QByteArray encodeTimes(const qint64* times, int n)
         put<qint64>(out, 9, step);
         return out;
     }
+    // Offsets from the first valid time when every valid time lies within 68 years of it.
+    qint64 base = 0;
+    for (int i = 0; i < n; ++i) {
+        if (storable(times[i]) != kInvalid) {
+            base = times[i];
+            break;
+        }
+    }
+    bool offsets = true;
+    for (int i = 0; i < n && offsets; ++i) {
+        const qint64 t = storable(times[i]);
+        offsets = t == kInvalid || (t - base > kInvalidOffset && t - base <= std::numeric_limits<qint32>::max());
+    }
+    if (offsets) {
+        QByteArray out(9 + 4 * n, Qt::Uninitialized);
+        out[0] = kTimesOffsets;
+        put<qint64>(out, 1, base);
+        for (int i = 0; i < n; ++i) {
+            const qint64 t = storable(times[i]);
+            put<qint32>(out, 9 + 4 * i, t == kInvalid ? kInvalidOffset : qint32(t - base));
+        }
+        return out;
+    }
     QByteArray out(1 + 8 * n, Qt::Uninitialized);
     out[0] = kTimesRaw;
     for (int i = 0; i < n; ++i)
@@ -161,6 +186,23 @@ bool decodeTimes(const QByteArray& blob, int n, QVector<qint64>& out)
         qint64* dst = out.data() + start;
         for (int i = 0; i < n; ++i)
             dst[i] = first + step * i;
+        return true;
+    }
+    if (blob.at(0) == kTimesOffsets && blob.size() == 9 + 4 * qint64(n)) {
+        const qint64 base = qFromLittleEndian<qint64>(p);
+        // The base in range and every offset at most 68 years keep the sums from overflowing.
+        if (!inRange(base))
+            return false;
+        out.resize(start + n);
+        qint64* dst = out.data() + start;
+        for (int i = 0; i < n; ++i) {
+            const qint32 offset = qFromLittleEndian<qint32>(p + 8 + 4 * i);
+            dst[i] = offset == kInvalidOffset ? kInvalid : base + offset;
+            if (dst[i] != kInvalid && !inRange(dst[i])) {
+                out.resize(start);
+                return false;
+            }
+        }
         return true;
     }
     if (blob.at(0) != kTimesRaw || blob.size() != 1 + 8 * qint64(n))

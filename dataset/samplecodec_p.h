@@ -8,6 +8,7 @@
 //
 //   times         tag 0: n x int64 (UTC seconds, INT64_MIN for an invalid time)
 //                 tag 1: int64 first, int64 step: time i = first + i * step (a regular recording)
+//                 tag 2: int64 base, n x int32 offsets from it (INT32_MIN for an invalid time)
 //   temperatures, tag 0: n x float64
 //   humidities    tag 1: n x int32 hundredths (value = k / 100.0)
 //                 tag 2: n x int16 hundredths

@@ -177,6 +177,10 @@ void TestHistoryStore::roundTripIsExact_data()
     fillRecords(full);
     QTest::newRow("regular times, values in hundredths, every record field") << full;
     QTest::newRow("irregular and invalid times, values only doubles hold") << irregular();
+    Download farApart = irregular();
+    farApart.times[1] = -2208988800;  // 1900
+    farApart.times[4] = 4102444800;   // 2100: more than 68 years from the first
+    QTest::newRow("times too far apart for offsets") << farApart;
     Download blocks = regular(70000);
     blocks.times[65536] += 5; // a gap right after the first block
     blocks.temperatures[69999] = 400.0; // beyond 16-bit hundredths, in the last block only
