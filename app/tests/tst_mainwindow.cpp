@@ -75,6 +75,7 @@ private slots:
     void failedRequestsSaySo();
     void chooserOpensThePortOfTheChosenLine_data();
     void chooserOpensThePortOfTheChosenLine();
+    void givenPortIsOpenedWithoutSearching();
     void languageDialog_data();
     void languageDialog();
     void optionsAreWrittenAtExitAndRestored();
@@ -461,6 +462,31 @@ void TestMainWindow::chooserOpensThePortOfTheChosenLine()
     QCOMPARE(labelText("lblId"), QStringLiteral("ID:00%1 ").arg(choice + 1));
     QVERIFY(!m_loggers[choice]->receivedFrames().isEmpty());
     QVERIFY(m_loggers[1 - choice]->receivedFrames().isEmpty());
+}
+
+void TestMainWindow::givenPortIsOpenedWithoutSearching()
+{
+    addLogger(false, 1);
+    SimulatedLogger* wanted = addLogger(false, 2);
+    bool chooserShown = false;
+    onModal([&](QWidget* modal) {
+        if (auto* chooser = qobject_cast<QInputDialog*>(modal)) {
+            chooserShown = true;
+            QTimer::singleShot(0, chooser, &QDialog::reject);
+            return true;
+        }
+        return false;
+    });
+    // As "logdesk --port PATH --volume DIR": set before the event loop first runs.
+    m_window = std::make_unique<MainWindow>(m_dir->filePath(QStringLiteral("options.xml")));
+    m_reads = std::make_unique<QSignalSpy>(m_window->loglink(), &Loglink::ReadParamCompleted);
+    m_window->setDeviceOverride(wanted->portPath(), wanted->volumePath());
+    m_window->show();
+    QVERIFY(waitConnected());
+    QVERIFY(!chooserShown);
+    QCOMPARE(labelText("lblId"), QStringLiteral("ID:002 "));
+    QVERIFY(button("btnDownload")->isEnabled());
+    QVERIFY(m_loggers[0]->receivedFrames().isEmpty());
 }
 
 void TestMainWindow::languageDialog_data()
