@@ -577,6 +577,10 @@ void TestMainWindow::optionsAreWrittenAtExitAndRestored()
 
     makeWindow();
     QCOMPARE(m_window->geometry(), placed);
+    // The layout follows the restored size (the title bar takes the window's resize events).
+    auto* header = m_window->findChild<QWidget*>(QStringLiteral("wgtHeader"));
+    QTRY_COMPARE(header->width(), placed.width());
+    shoot(m_window.get(), QStringLiteral("window-restored"));
 }
 
 void TestMainWindow::missingManualIsReported()
