@@ -41,6 +41,7 @@ struct DATASET_EXPORT QuantityStats
 
 // One alarm judged over the samples: excursions are runs of consecutive samples beyond the threshold
 // (strictly above a high one, strictly below a low one); each sample out of range counts one interval.
+// Threshold, mode and delay are the logger's settings read with the download (DeviceParam).
 struct DATASET_EXPORT AlarmStats
 {
     AlarmKind kind = AlarmKind::HighTemperature;

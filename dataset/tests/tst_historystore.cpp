@@ -147,6 +147,7 @@ private slots:
     void deviceTextsNeverSteerThePath();
     void takenNamesAreNeverReplaced();
     void failedWriteLeavesNothingBehind();
+    void leftoversOfACrashAreNeverListedAndGoLater();
     void wallClockSurvivesAZoneChange();
     void saveAndRemoveRefuseWhatTheyMustNotTouch();
 
@@ -457,6 +458,29 @@ void TestHistoryStore::failedWriteLeavesNothingBehind()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), earlierBytes);
     QVERIFY(HistoryStore::open(earlier).ok);
+}
+
+void TestHistoryStore::leftoversOfACrashAreNeverListedAndGoLater()
+{
+    // Temporary files a crash left behind, one from two days ago and one that may still be written.
+    QVERIFY(QDir().mkpath(folder()));
+    const QString old = QDir(folder()).filePath(QStringLiteral(".logdesk-aaaaaa.tmp"));
+    const QString fresh = QDir(folder()).filePath(QStringLiteral(".logdesk-bbbbbb.tmp"));
+    for (const QString& path : {old, fresh}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("SQLite format 3\0", 16));
+    }
+    QFile oldFile(old);
+    QVERIFY(oldFile.open(QIODevice::ReadWrite));
+    QVERIFY(oldFile.setFileTime(QDateTime::currentDateTimeUtc().addDays(-2), QFileDevice::FileModificationTime));
+    oldFile.close();
+    QVERIFY(HistoryStore::catalog(folder()).isEmpty());
+
+    const QString path = saved(regular(3));
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(allNames(folder()), (QStringList{QStringLiteral(".logdesk-bbbbbb.tmp"), QFileInfo(path).fileName()}));
+    QCOMPARE(HistoryStore::catalog(folder()).size(), 1);
 }
 
 void TestHistoryStore::wallClockSurvivesAZoneChange()
