@@ -29,6 +29,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -511,14 +512,30 @@ void MainWindow::on_actionExit_triggered(bool checked)
 
 void MainWindow::loadOptions()
 {
+    bool placed = false;
     for (const auto& item : OptionsFile::readValues(m_optionsPath)) {
         if (item.first == QLatin1String("Geometry"))
-            restoreGeometry(QByteArray::fromHex(item.second.toLatin1()));
+            placed = restoreGeometry(QByteArray::fromHex(item.second.toLatin1())) || placed;
         else if (item.first == QLatin1String("State"))
             restoreState(QByteArray::fromHex(item.second.toLatin1()), 0);
         else if (item.first == QLatin1String("Language"))
             m_optionParam.language = item.second;
     }
+    if (!placed)
+        placeForFirstStart();
+}
+
+void MainWindow::placeForFirstStart()
+{
+    // The header alone is over a thousand pixels wide; the data view needs height below it. A
+    // first start gets a size that shows both, within the screen, in its middle.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize wanted = QSize(1200, 760).expandedTo(minimumSizeHint()).boundedTo(available.size());
+    resize(wanted);
+    move(available.center() - QPoint(wanted.width() / 2, wanted.height() / 2));
 }
 
 void MainWindow::saveOptions()

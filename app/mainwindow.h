@@ -84,6 +84,7 @@ private:
     // Hands the user options to the data view after a change.
     void optionsChanged();
     void loadOptions();
+    void placeForFirstStart();
     void saveOptions();
 
     std::unique_ptr<Ui::MainWindow> ui;
