@@ -58,7 +58,7 @@ bool generate(const QString& path, int rows)
         std::snprintf(time, sizeof time, "  %02d:%02d:%02d,", secs / 3600, secs / 60 % 60, secs % 60);
         out += dayText;
         out += time;
-        out += QByteArray::number(18.0 + (i * 7919 % 1200) / 100.0, 'f', 1);
+        out += QByteArray::number(18.0 + (qint64(i) * 7919 % 1200) / 100.0, 'f', 1); // no int overflow past 271,000 rows
         out += ',';
         out += QByteArray::number(40.0 + (i * 104729 % 400) / 10.0, 'f', 1);
         out += "\r\n";
