@@ -1,0 +1,156 @@
+#include "lodpyramid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+inline void merge(LodPyramid::Extent* e, double lo, double hi)
+{
+    if (lo < e->min)
+        e->min = lo;
+    if (hi > e->max)
+        e->max = hi;
+}
+
+} // namespace
+
+LodPyramid::LodPyramid(std::vector<double> values)
+    : m_values(std::move(values))
+{
+    // Level 0 from the samples, every further level from the one below; an empty block (all
+    // values missing) holds +inf/-inf so that it never wins a comparison.
+    const std::vector<double>* below = nullptr;
+    size_t count = m_values.size();
+    while (count > 1) {
+        const size_t blocks = (count + kFanout - 1) / kFanout;
+        std::vector<double> level(blocks * 2);
+        for (size_t b = 0; b < blocks; ++b) {
+            double lo = kInf, hi = -kInf;
+            const size_t end = std::min(count, (b + 1) * kFanout);
+            for (size_t i = b * kFanout; i < end; ++i) {
+                if (below) {
+                    lo = std::min(lo, (*below)[2 * i]);
+                    hi = std::max(hi, (*below)[2 * i + 1]);
+                } else if (!std::isnan(m_values[i])) {
+                    lo = std::min(lo, m_values[i]);
+                    hi = std::max(hi, m_values[i]);
+                }
+            }
+            level[2 * b] = lo;
+            level[2 * b + 1] = hi;
+        }
+        m_levels.push_back(std::move(level));
+        below = &m_levels.back();
+        count = blocks;
+    }
+}
+
+void LodPyramid::appendRaw(int first, int last, Extent* e) const
+{
+    for (int i = first; i < last; ++i) {
+        const double v = m_values[size_t(i)];
+        if (!std::isnan(v))
+            merge(e, v, v);
+    }
+}
+
+LodPyramid::Extent LodPyramid::extent(int first, int last) const
+{
+    first = std::max(first, 0);
+    last = std::min(last, size());
+    if (first >= last)
+        return Extent();
+    Extent e;
+    e.min = kInf;
+    e.max = -kInf;
+
+    // Climb while a whole block of the next level fits: the ragged ends are taken at the level
+    // below, so at most 2 x 7 entries are read per level.
+    auto addUnits = [&](int level, int a, int b) { // samples [a, b), aligned to the level
+        if (level < 0)
+            return appendRaw(a, b, &e);
+        const std::vector<double>& l = m_levels[size_t(level)];
+        const qint64 unit = qint64(1) << (kShift * (level + 1));
+        for (qint64 i = a / unit; i < b / unit; ++i)
+            merge(&e, l[2 * size_t(i)], l[2 * size_t(i) + 1]);
+    };
+    int a = first, b = last, level = -1;
+    while (level + 1 < int(m_levels.size())) {
+        const qint64 next = qint64(1) << (kShift * (level + 2));
+        const int a2 = int((a + next - 1) / next * next);
+        const int b2 = int(b / next * next);
+        if (a2 >= b2)
+            break;
+        addUnits(level, a, a2);
+        addUnits(level, b2, b);
+        a = a2;
+        b = b2;
+        ++level;
+    }
+    addUnits(level, a, b);
+    e.valid = e.min <= e.max;
+    if (!e.valid)
+        e.min = e.max = 0;
+    return e;
+}
+
+void LodPyramid::decimate(const std::vector<double>& keys, double from, double to, int columns,
+                          QVector<double>* outKeys, QVector<double>* outValues) const
+{
+    outKeys->clear();
+    outValues->clear();
+    const int n = std::min(int(keys.size()), size());
+    if (n == 0 || columns <= 0 || !(to > from))
+        return;
+    const auto kb = keys.begin();
+    const int i0 = int(std::lower_bound(kb, kb + n, from) - kb);
+    const int i1 = int(std::upper_bound(kb, kb + n, to) - kb);
+    const int start = std::max(0, i0 - 1);
+    const int end = std::min(n, i1 + 1);
+
+    auto push = [&](double k, double v) {
+        if (std::isnan(v))
+            return;
+        outKeys->append(k);
+        outValues->append(v);
+    };
+    if (i1 - i0 <= 2 * columns) {
+        outKeys->reserve(end - start);
+        outValues->reserve(end - start);
+        for (int i = start; i < end; ++i)
+            push(keys[size_t(i)], m_values[size_t(i)]);
+        return;
+    }
+
+    outKeys->reserve(2 * columns + 2);
+    outValues->reserve(2 * columns + 2);
+    if (start < i0)
+        push(keys[size_t(start)], m_values[size_t(start)]);
+    const double width = (to - from) / columns;
+    double previous = std::numeric_limits<double>::quiet_NaN();
+    int idx = i0;
+    for (int c = 0; c < columns && idx < i1; ++c) {
+        const int j = c == columns - 1
+            ? i1
+            : int(std::lower_bound(kb + idx, kb + i1, from + (c + 1) * width) - kb);
+        if (j > idx) {
+            const Extent e = extent(idx, j);
+            if (e.valid) {
+                const double k = from + (c + 0.5) * width;
+                const bool minFirst = std::isnan(previous)
+                    || std::abs(previous - e.min) <= std::abs(previous - e.max);
+                push(k, minFirst ? e.min : e.max);
+                if (e.max != e.min)
+                    push(k, minFirst ? e.max : e.min);
+                previous = minFirst ? e.max : e.min;
+            }
+        }
+        idx = j;
+    }
+    if (end > i1)
+        push(keys[size_t(end - 1)], m_values[size_t(end - 1)]);
+}

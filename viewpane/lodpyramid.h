@@ -1,0 +1,46 @@
+#pragma once
+
+#include "viewpane_global.h"
+
+#include <QVector>
+#include <vector>
+
+// Minimum and maximum of any range of a sample column in a few steps, from blocks of 8, 64, 512...
+// samples built once per data set. The chart asks it for one minimum and one maximum per pixel
+// column of the visible range, so a million samples draw as fast as a few thousand.
+// Missing values (NaN) are left out of every minimum and maximum.
+class VIEWPANE_EXPORT LodPyramid
+{
+public:
+    struct Extent {
+        double min = 0;
+        double max = 0;
+        bool valid = false; // false when the range holds no value
+    };
+
+    LodPyramid() = default;
+    explicit LodPyramid(std::vector<double> values);
+
+    int size() const { return int(m_values.size()); }
+    double value(int index) const { return m_values[size_t(index)]; }
+    // Samples [first, last), clipped to the column.
+    Extent extent(int first, int last) const;
+
+    // What the chart draws for the keys [from, to] on a plot columns pixels wide. keys are the
+    // samples' positions (seconds), ascending, one per value. Every sample when there are fewer
+    // than two per column; otherwise per column its minimum and maximum, in the order that
+    // keeps the line closest to the previous column. One sample beyond each end is added so the
+    // line runs to the plot's edges.
+    void decimate(const std::vector<double>& keys, double from, double to, int columns,
+                  QVector<double>* outKeys, QVector<double>* outValues) const;
+
+private:
+    static constexpr int kShift = 3; // blocks grow by 8 per level
+    static constexpr int kFanout = 1 << kShift;
+
+    void appendRaw(int first, int last, Extent* e) const;
+
+    std::vector<double> m_values;
+    // m_levels[k] holds min and max of blocks of 8^(k+1) samples, interleaved.
+    std::vector<std::vector<double>> m_levels;
+};

@@ -1,0 +1,3 @@
+#include "viewpane_log.h"
+
+Q_LOGGING_CATEGORY(lcViewpane, "logdesk.viewpane")
