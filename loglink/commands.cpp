@@ -304,13 +304,25 @@ bool Loglink::readAllData()
     m_downloadFailed.clear();
     m_downloading = true;
     m_queueingDownload = true;
+    const int before = pendingCount();
     readParam();
     cmdReadStoreInfo();
     cmdReadAlarmInfo();
     cmdReadMarkData();
     m_queueingDownload = false;
     cmdReadStoreDataCompleted();
+    m_stopDownload = false;
+    m_downloadDone = 0;
+    m_downloadTotal = pendingCount() - before;
     return true;
+}
+
+void Loglink::stopDownload()
+{
+    if (!m_downloading)
+        return;
+    qCDebug(lcLoglink) << "Loglink::stopDownload";
+    m_stopDownload = true;
 }
 
 bool Loglink::isDownloading() const
@@ -378,6 +390,10 @@ void Loglink::nextCommand(Command* command, Pump::PoolMode mode)
     m_plugport->setSampleInterval(quietGap(id));
     // No reply answers a marker.
     m_idInFlight = -1;
+    if (m_downloading) {
+        m_downloadDone = qMin(m_downloadDone + 1, m_downloadTotal);
+        emit downloadProgress(id == kIdReadStoreDataDone ? m_downloadTotal : m_downloadDone, m_downloadTotal);
+    }
 
     switch (id) {
     case kIdWriteParamDone:
@@ -401,7 +417,13 @@ void Loglink::nextCommand(Command* command, Pump::PoolMode mode)
             qCDebug(lcLoglink).noquote() << "Loglink::nextCommand" << "unanswered requests of the download"
                                          << ids.toHex(' ');
         }
-        if (!storeInfoRead) {
+        if (m_stopDownload) {
+            qCDebug(lcLoglink) << "Loglink::nextCommand" << "download stopped, import skipped";
+            m_dataStore.clear();
+            m_lastDownload = DownloadOutcome::Cancelled;
+            m_downloading = false;
+            response(Pump::ResponseFailure);
+        } else if (!storeInfoRead) {
             qCDebug(lcLoglink) << "Loglink::nextCommand" << "store information not read, import skipped";
             m_dataStore.clear();
             m_lastDownload = DownloadOutcome::RequestsFailed;
@@ -418,10 +440,15 @@ void Loglink::nextCommand(Command* command, Pump::PoolMode mode)
             const bool imported = readStoreDataFromCSV();
             if (!alive)
                 return;
-            m_lastDownload = imported ? DownloadOutcome::Ok : DownloadOutcome::ImportFailed;
+            if (m_stopDownload)
+                m_dataStore.clear();
+            m_lastDownload = m_stopDownload ? DownloadOutcome::Cancelled
+                : imported                 ? DownloadOutcome::Ok
+                                           : DownloadOutcome::ImportFailed;
             m_downloading = false;
             response(imported ? Pump::ResponseSuccess : Pump::ResponseFailure);
         }
+        m_stopDownload = false;
         emit ReadStoreDataCompleted();
         return;
     }

@@ -23,8 +23,9 @@ constexpr int kAttemptWaitMs = 1000;
 constexpr int kEventSliceMs = 100;
 
 // Waits while handling every kind of event, in slices of at most 100 ms. Each slice sleeps until
-// an event arrives (a timer ends it at the latest) instead of spinning.
-void waitProcessingEvents(int msecs)
+// an event arrives (a timer ends it at the latest) instead of spinning. Ends early once *stop is
+// set; alive going null ends it too.
+void waitProcessingEvents(int msecs, const bool* stop, const QPointer<Loglink>& alive)
 {
     QElapsedTimer clock;
     clock.start();
@@ -33,6 +34,8 @@ void waitProcessingEvents(int msecs)
     for (qint64 left = msecs; left > 0; left = msecs - clock.elapsed()) {
         wake.start(int(qMin<qint64>(left, kEventSliceMs)));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (!alive || *stop)
+            return;
     }
 }
 
@@ -49,12 +52,17 @@ bool Loglink::readStoreDataFromCSV()
     // Events handled while waiting may destroy the handler.
     const QPointer<Loglink> alive(this);
     for (int attempt = 1; attempt <= kVolumeAttempts; ++attempt) {
+        if (m_stopDownload)
+            return false;
         m_flashvol->getAllDisk(kVendorId, kProductId, false);
         if (!m_flashvol->getDisks().isEmpty())
             break;
         qCDebug(lcLoglink).noquote() << "Loglink::readStoreDataFromCSV" << "no volume yet, attempt" << attempt;
-        waitProcessingEvents(kAttemptWaitMs);
+        emit volumeWait(attempt, kVolumeAttempts);
         if (!alive)
+            return false;
+        waitProcessingEvents(kAttemptWaitMs, &m_stopDownload, alive);
+        if (!alive || m_stopDownload)
             return false;
     }
     const QList<QString> disks = m_flashvol->getDisks();

@@ -138,7 +138,12 @@ public:
                         // so nothing was imported
         ImportFailed,   // the store information was read, but the samples could not be imported
         Ok,             // the samples were imported (other requests may have failed, see below)
+        Cancelled,      // stopDownload() came first: nothing was imported
     };
+    // Stops the download under way: its remaining requests still run (they take about a second),
+    // but the import is skipped, or the wait for the volume ends within a tenth of a second. The
+    // download still ends with ReadStoreDataCompleted, the store empty. No effect without one.
+    void stopDownload();
     DownloadOutcome lastDownloadOutcome() const;
     // The ids of the latest download's requests that got no answer (failed, or skipped after a
     // failure in their sequence), in the order they were queued; empty when every one answered.
@@ -148,6 +153,10 @@ signals:
     void ReadParamCompleted();
     void WriteParamCompleted();
     void ReadStoreDataCompleted();
+    // A download's requests: done of total made due (the markers count).
+    void downloadProgress(int done, int total);
+    // The import's wait for the volume: attempt of attempts (about a second each) has failed.
+    void volumeWait(int attempt, int attempts);
 
 protected:
     void initConnect() override;
@@ -175,6 +184,9 @@ private:
     QList<quint8> m_downloadFailed;
     bool m_queueingDownload = false;
     bool m_downloading = false;
+    bool m_stopDownload = false;
+    int m_downloadDone = 0;
+    int m_downloadTotal = 0;
     // Id of the request last written, -1 while a marker is handled: only a reply with this id
     // answers it.
     int m_idInFlight = -1;

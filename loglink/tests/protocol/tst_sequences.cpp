@@ -1,5 +1,6 @@
 #include "rig.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
@@ -57,6 +58,8 @@ private slots:
     void failedImportIsReported();
     void onlyAFailedStoreReadSkipsTheImport_data();
     void onlyAFailedStoreReadSkipsTheImport();
+    void stopDuringTheVolumeWaitEndsTheDownload();
+    void stopBeforeTheImportSkipsIt();
     void damagedReplyIsRetried_data();
     void damagedReplyIsRetried();
     void silentLoggerFailsTheSequence();
@@ -259,6 +262,67 @@ void TestSequences::failedImportIsReported()
     QVERIFY(!done.ok);
     QCOMPARE(rig.link.lastDownloadOutcome(), Loglink::DownloadOutcome::ImportFailed);
     QVERIFY(rig.link.getDataStore().temperatures.isEmpty());
+}
+
+// Stopping while the import waits for a volume that never comes ends the download within a
+// fraction of a second instead of after eleven, and leaves nothing imported.
+void TestSequences::stopDuringTheVolumeWaitEndsTheDownload()
+{
+    QTemporaryDir parent;
+    Rig rig;
+    QVERIFY(rig.open());
+    rig.link.setVolumeRoot(parent.filePath(QStringLiteral("NEVER")));
+    rig.announceRecords(2);
+    QList<int> waits;
+    QList<QPair<int, int>> progress;
+    QElapsedTimer sinceStop;
+    connect(&rig.link, &Loglink::downloadProgress, this, [&progress](int done, int total) {
+        progress.append({done, total});
+    });
+    connect(&rig.link, &Loglink::volumeWait, this, [&](int attempt, int attempts) {
+        QCOMPARE(attempts, 11);
+        waits.append(attempt);
+        if (attempt == 2) {
+            sinceStop.start();
+            rig.link.stopDownload();
+        }
+    });
+    Completion done(rig.link, &Loglink::ReadStoreDataCompleted);
+    rig.link.readAllData();
+    QVERIFY(rig.link.isDownloading());
+    QVERIFY(done.wait(30000));
+    QVERIFY(sinceStop.elapsed() < 500);
+    QCOMPARE(waits, QList<int>({1, 2}));
+    QCOMPARE(rig.link.lastDownloadOutcome(), Loglink::DownloadOutcome::Cancelled);
+    QVERIFY(!done.ok);
+    QVERIFY(!rig.link.isDownloading());
+    QVERIFY(rig.link.getDataStore().temperatures.isEmpty());
+    QCOMPARE(progress.size(), 11);
+    QCOMPARE(progress.first(), qMakePair(1, 11));
+    QCOMPARE(progress.last(), qMakePair(11, 11));
+}
+
+void TestSequences::stopBeforeTheImportSkipsIt()
+{
+    QTemporaryDir volume;
+    QVERIFY(writeCsv(volume.path(), kCsv));
+    Rig rig;
+    QVERIFY(rig.open());
+    rig.link.setVolumeRoot(volume.path());
+    rig.announceRecords(2);
+    rig.link.stopDownload(); // no download yet: no effect
+    Completion first(rig.link, &Loglink::ReadStoreDataCompleted);
+    rig.link.readAllData();
+    rig.link.stopDownload();
+    QVERIFY(first.wait());
+    QCOMPARE(rig.link.lastDownloadOutcome(), Loglink::DownloadOutcome::Cancelled);
+    QVERIFY(rig.link.getDataStore().temperatures.isEmpty());
+    // The next download is not stopped by the earlier request.
+    Completion second(rig.link, &Loglink::ReadStoreDataCompleted);
+    rig.link.readAllData();
+    QVERIFY(second.wait());
+    QCOMPARE(rig.link.lastDownloadOutcome(), Loglink::DownloadOutcome::Ok);
+    QCOMPARE(rig.link.getDataStore().temperatures.size(), 2);
 }
 
 void TestSequences::onlyAFailedStoreReadSkipsTheImport_data()
