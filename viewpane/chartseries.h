@@ -1,0 +1,28 @@
+#pragma once
+
+#include "viewpane_global.h"
+
+#include <QString>
+#include <QVector>
+#include <vector>
+
+// What the chart shows, in the display unit. Keys are wall-clock times as the logger recorded
+// them, in seconds counted as if they were UTC, so the axis shows them unchanged whatever the
+// zone of this PC; samples without a valid time are left out.
+struct VIEWPANE_EXPORT ChartSeries
+{
+    std::vector<double> keys;        // ascending
+    std::vector<int> sampleIndex;    // the sample (table row) of each key
+    std::vector<double> temperature; // one per key
+    std::vector<double> humidity;    // one per key; empty when the logger measures none
+    QString temperatureUnit;         // "°C" or "°F"
+    bool hasHighTemp = false, hasLowTemp = false, hasHighHum = false, hasLowHum = false;
+    double highTemp = 0, lowTemp = 0, highHum = 0, lowHum = 0;
+
+    struct Mark {
+        double key = 0;
+        double temperature = 0;
+        double humidity = 0;
+    };
+    QVector<Mark> marks;
+};

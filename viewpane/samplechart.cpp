@@ -1,0 +1,429 @@
+#include "samplechart.h"
+
+#include <qcustomplot.h>
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QColor kTempColour(0xd0, 0x3a, 0x1e);
+const QColor kHumColour(0x1e, 0x6f, 0xc8);
+const QColor kHighBand(0xe0, 0x30, 0x30, 28);
+const QColor kLowBand(0x30, 0x60, 0xe0, 28);
+// The shortest span the time axis zooms to, in seconds.
+constexpr double kMinSpan = 60;
+// A band reaches this far beyond its threshold: further than any axis ever shows.
+constexpr double kBandReach = 1e7;
+
+QString wallClock(double key)
+{
+    return QDateTime::fromSecsSinceEpoch(qint64(std::llround(key)), Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+SampleChart::SampleChart(QWidget* parent)
+    : QWidget(parent)
+    , m_plot(new QCustomPlot(this))
+    , m_readout(new QLabel(this))
+    , m_reset(new QToolButton(this))
+{
+    m_plot->setObjectName(QStringLiteral("samplePlot"));
+    m_plot->setFocusPolicy(Qt::StrongFocus);
+    m_plot->setMinimumHeight(220);
+    m_plot->installEventFilter(this);
+    m_readout->setObjectName(QStringLiteral("lblReadout"));
+    m_readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_reset->setObjectName(QStringLiteral("btnResetZoom"));
+    connect(m_reset, &QToolButton::clicked, this, &SampleChart::resetZoom);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(6, 2, 6, 0);
+    top->addWidget(m_readout, 1);
+    top->addWidget(m_reset);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(top);
+    layout->addWidget(m_plot, 1);
+
+    QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
+    ticker->setDateTimeSpec(Qt::UTC);
+    ticker->setDateTimeFormat(QStringLiteral("MM-dd HH:mm\nyyyy"));
+    ticker->setTickCount(7);
+    m_plot->xAxis->setTicker(ticker);
+    m_plot->yAxis2->setVisible(true);
+    m_plot->yAxis->setLabelColor(kTempColour);
+    m_plot->yAxis->setTickLabelColor(kTempColour);
+    m_plot->yAxis2->setLabelColor(kHumColour);
+    m_plot->yAxis2->setTickLabelColor(kHumColour);
+
+    m_tempGraph = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
+    m_tempGraph->setPen(QPen(kTempColour, 1.5));
+    m_humGraph = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis2);
+    m_humGraph->setPen(QPen(kHumColour, 1.5));
+    m_markGraph = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
+    m_markGraph->setLineStyle(QCPGraph::lsNone);
+    m_markGraph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDiamond, QPen(Qt::black), QBrush(QColor(0xff, 0xc0, 0x20)), 11));
+    m_selTemp = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
+    m_selTemp->setLineStyle(QCPGraph::lsNone);
+    m_selTemp->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(kTempColour, 2), QBrush(Qt::white), 9));
+    m_selHum = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis2);
+    m_selHum->setLineStyle(QCPGraph::lsNone);
+    m_selHum->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(kHumColour, 2), QBrush(Qt::white), 9));
+    for (QCPGraph* g : {m_selTemp, m_selHum})
+        g->removeFromLegend();
+
+    m_cursor = new QCPItemStraightLine(m_plot);
+    m_cursor->setPen(QPen(QColor(0x60, 0x60, 0x60), 1, Qt::DashLine));
+    m_cursor->setVisible(false);
+
+    m_plot->legend->setVisible(true);
+    m_plot->legend->setBrush(QColor(255, 255, 255, 210));
+    m_plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    m_plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    m_plot->axisRect()->setRangeDrag(Qt::Horizontal);
+    m_plot->axisRect()->setRangeZoom(Qt::Horizontal);
+    m_plot->axisRect()->setRangeZoomAxes(m_plot->xAxis, nullptr);
+    m_plot->axisRect()->setRangeDragAxes(m_plot->xAxis, nullptr);
+    m_plot->setNoAntialiasingOnDrag(true);
+
+    connect(m_plot->xAxis, QOverload<const QCPRange&>::of(&QCPAxis::rangeChanged), this, [this] {
+        if (m_inRangeChange)
+            return;
+        m_inRangeChange = true;
+        clampRange();
+        rebuildVisible();
+        m_inRangeChange = false;
+    });
+    connect(m_plot, &QCustomPlot::mouseMove, this, [this](QMouseEvent* e) {
+        if (m_series.keys.empty())
+            return;
+        showReadout(m_plot->xAxis->pixelToCoord(e->pos().x()));
+    });
+    // A click (a press and release without a drag) picks the nearest sample.
+    connect(m_plot, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) {
+        m_plot->setProperty("pressX", e->pos().x());
+    });
+    connect(m_plot, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* e) {
+        if (m_series.keys.empty() || e->button() != Qt::LeftButton)
+            return;
+        if (std::abs(m_plot->property("pressX").toInt() - e->pos().x()) > 3)
+            return;
+        const int k = nearestKey(m_plot->xAxis->pixelToCoord(e->pos().x()));
+        if (k < 0)
+            return;
+        selectSample(m_series.sampleIndex[size_t(k)]);
+        emit sampleClicked(m_series.sampleIndex[size_t(k)]);
+    });
+    retranslate();
+}
+
+void SampleChart::retranslate()
+{
+    m_reset->setText(tr("Show all"));
+    m_reset->setToolTip(tr("Show the whole recording (Home)"));
+    m_reset->setAccessibleName(tr("Show the whole recording"));
+    m_plot->setAccessibleName(tr("Chart of temperature and humidity"));
+    m_plot->setAccessibleDescription(tr("Mouse wheel or + and - zoom, drag or the arrow keys pan, Home shows everything, a click selects the nearest sample"));
+    m_readout->setAccessibleName(tr("Values at the cursor"));
+    m_plot->xAxis->setLabel(tr("Time"));
+    const QString unit = m_series.temperatureUnit.isEmpty() ? QStringLiteral("°C") : m_series.temperatureUnit;
+    m_plot->yAxis->setLabel(tr("Temperature (%1)").arg(unit));
+    m_plot->yAxis2->setLabel(tr("Humidity (%RH)"));
+    m_tempGraph->setName(tr("Temperature"));
+    m_humGraph->setName(tr("Humidity"));
+    m_markGraph->setName(tr("Marks"));
+    if (m_readout->text().isEmpty() || m_series.keys.empty())
+        m_readout->setText(tr("Move the mouse over the chart to read the values"));
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void SampleChart::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void SampleChart::setSeries(ChartSeries series)
+{
+    m_series = std::move(series);
+    m_tempLod = LodPyramid(m_series.temperature);
+    m_humLod = LodPyramid(m_series.humidity);
+    m_selected = -1;
+    m_selTemp->data()->clear();
+    m_selHum->data()->clear();
+    m_cursor->setVisible(false);
+
+    const bool hum = !m_series.humidity.empty();
+    m_plot->yAxis2->setVisible(hum);
+    m_humGraph->setVisible(hum);
+    if (hum)
+        m_humGraph->addToLegend();
+    else
+        m_humGraph->removeFromLegend();
+
+    QVector<double> mk, mv;
+    for (const ChartSeries::Mark& m : qAsConst(m_series.marks)) {
+        mk.append(m.key);
+        mv.append(m.temperature);
+    }
+    m_markGraph->setData(mk, mv);
+    if (mk.isEmpty())
+        m_markGraph->removeFromLegend();
+    else
+        m_markGraph->addToLegend();
+
+    updateThresholds();
+    m_readout->clear();
+    retranslate();
+    resetZoom();
+}
+
+void SampleChart::updateThresholds()
+{
+    for (QCPAbstractItem* item : qAsConst(m_thresholdItems))
+        m_plot->removeItem(item);
+    m_thresholdItems.clear();
+
+    // A dashed line at the threshold and a faint band over everything beyond it.
+    auto add = [this](QCPAxis* axis, double value, bool high) {
+        auto* band = new QCPItemRect(m_plot);
+        band->setClipAxisRect(m_plot->axisRect());
+        for (QCPItemPosition* p : {band->topLeft, band->bottomRight}) {
+            p->setAxes(m_plot->xAxis, axis);
+            p->setTypeX(QCPItemPosition::ptAxisRectRatio);
+            p->setTypeY(QCPItemPosition::ptPlotCoords);
+        }
+        band->topLeft->setCoords(0, high ? value + kBandReach : value);
+        band->bottomRight->setCoords(1, high ? value : value - kBandReach);
+        band->setPen(Qt::NoPen);
+        band->setBrush(high ? kHighBand : kLowBand);
+        band->setLayer(QStringLiteral("background"));
+
+        auto* line = new QCPItemStraightLine(m_plot);
+        for (QCPItemPosition* p : {line->point1, line->point2}) {
+            p->setAxes(m_plot->xAxis, axis);
+            p->setTypeX(QCPItemPosition::ptAxisRectRatio);
+            p->setTypeY(QCPItemPosition::ptPlotCoords);
+        }
+        line->point1->setCoords(0, value);
+        line->point2->setCoords(1, value);
+        const QColor c = axis == m_plot->yAxis ? kTempColour : kHumColour;
+        line->setPen(QPen(c, 1, high ? Qt::DashLine : Qt::DashDotLine));
+        m_thresholdItems << band << line;
+    };
+    if (m_series.hasHighTemp)
+        add(m_plot->yAxis, m_series.highTemp, true);
+    if (m_series.hasLowTemp)
+        add(m_plot->yAxis, m_series.lowTemp, false);
+    if (!m_series.humidity.empty()) {
+        if (m_series.hasHighHum)
+            add(m_plot->yAxis2, m_series.highHum, true);
+        if (m_series.hasLowHum)
+            add(m_plot->yAxis2, m_series.lowHum, false);
+    }
+}
+
+void SampleChart::resetZoom()
+{
+    if (m_series.keys.empty()) {
+        m_plot->xAxis->setRange(0, 1);
+        m_tempGraph->data()->clear();
+        m_humGraph->data()->clear();
+        m_plot->replot();
+        return;
+    }
+    double from = m_series.keys.front(), to = m_series.keys.back();
+    if (to - from < kMinSpan) {
+        from -= kMinSpan / 2;
+        to += kMinSpan / 2;
+    }
+    m_plot->xAxis->setRange(from, to);
+    rebuildVisible();
+}
+
+void SampleChart::zoomBy(double factor)
+{
+    m_plot->xAxis->scaleRange(factor, m_plot->xAxis->range().center());
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void SampleChart::panBy(double fraction)
+{
+    m_plot->xAxis->moveRange(m_plot->xAxis->range().size() * fraction);
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+// Keeps the view on the recording: no zooming out beyond it, no panning off it, and no
+// zooming in below a minute.
+void SampleChart::clampRange()
+{
+    if (m_series.keys.empty())
+        return;
+    const double first = m_series.keys.front(), last = m_series.keys.back();
+    const double full = std::max(last - first, kMinSpan);
+    QCPRange r = m_plot->xAxis->range();
+    double size = std::clamp(r.size(), kMinSpan, full);
+    double lower = r.lower;
+    if (size != r.size())
+        lower = r.center() - size / 2;
+    const double lo = last - first < kMinSpan ? first - kMinSpan / 2 : first;
+    lower = std::clamp(lower, lo, std::max(lo, lo + full - size));
+    if (lower != r.lower || size != r.size())
+        m_plot->xAxis->setRange(lower, lower + size);
+}
+
+void SampleChart::rebuildVisible()
+{
+    const QCPRange r = m_plot->xAxis->range();
+    const int columns = std::max(1, m_plot->axisRect()->width());
+    QVector<double> k, v;
+    m_tempLod.decimate(m_series.keys, r.lower, r.upper, columns, &k, &v);
+    m_tempGraph->setData(k, v, true);
+    if (!m_series.humidity.empty()) {
+        m_humLod.decimate(m_series.keys, r.lower, r.upper, columns, &k, &v);
+        m_humGraph->setData(k, v, true);
+    } else {
+        m_humGraph->data()->clear();
+    }
+    updateValueAxes();
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+// The value axes follow the visible samples, and take in a threshold that lies near them so
+// that its band shows where the data approaches it.
+void SampleChart::updateValueAxes()
+{
+    const QCPRange r = m_plot->xAxis->range();
+    const auto kb = m_series.keys.begin(), ke = m_series.keys.end();
+    const int a = int(std::lower_bound(kb, ke, r.lower) - kb);
+    const int b = int(std::upper_bound(kb, ke, r.upper) - kb);
+    auto fit = [](QCPAxis* axis, LodPyramid::Extent e, bool hasHigh, double high, bool hasLow, double low,
+                  double minSpan) {
+        if (!e.valid) {
+            e.min = hasLow ? low : 0;
+            e.max = hasHigh ? high : e.min + minSpan;
+            e.valid = true;
+        }
+        const double span = std::max(e.max - e.min, minSpan);
+        double lo = e.min, hi = e.max;
+        if (hasHigh && high <= e.max + span && high >= e.min - span) {
+            lo = std::min(lo, high);
+            hi = std::max(hi, high);
+        }
+        if (hasLow && low >= e.min - span && low <= e.max + span) {
+            lo = std::min(lo, low);
+            hi = std::max(hi, low);
+        }
+        const double pad = std::max(hi - lo, minSpan) * 0.08;
+        axis->setRange(lo - pad, hi + pad);
+    };
+    fit(m_plot->yAxis, m_tempLod.extent(a, b), m_series.hasHighTemp, m_series.highTemp, m_series.hasLowTemp,
+        m_series.lowTemp, 1.0);
+    if (!m_series.humidity.empty())
+        fit(m_plot->yAxis2, m_humLod.extent(a, b), m_series.hasHighHum, m_series.highHum, m_series.hasLowHum,
+            m_series.lowHum, 5.0);
+}
+
+int SampleChart::nearestKey(double key) const
+{
+    const std::vector<double>& keys = m_series.keys;
+    if (keys.empty())
+        return -1;
+    const int i = int(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin());
+    if (i <= 0)
+        return 0;
+    if (i >= int(keys.size()))
+        return int(keys.size()) - 1;
+    return key - keys[size_t(i - 1)] <= keys[size_t(i)] - key ? i - 1 : i;
+}
+
+void SampleChart::showReadout(double key)
+{
+    const int k = nearestKey(key);
+    if (k < 0)
+        return;
+    const double at = m_series.keys[size_t(k)];
+    QString text = tr("%1   Temperature %2 %3").arg(wallClock(at))
+                       .arg(m_series.temperature[size_t(k)], 0, 'f', 1)
+                       .arg(m_series.temperatureUnit);
+    if (!m_series.humidity.empty())
+        text += tr("   Humidity %1 %RH").arg(m_series.humidity[size_t(k)], 0, 'f', 1);
+    m_readout->setText(text);
+    m_cursor->point1->setCoords(at, 0);
+    m_cursor->point2->setCoords(at, 1);
+    m_cursor->setVisible(true);
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void SampleChart::selectSample(int sampleIndex)
+{
+    const std::vector<int>& idx = m_series.sampleIndex;
+    // sampleIndex is ascending with the keys unless the recorded times went backwards.
+    auto it = std::lower_bound(idx.begin(), idx.end(), sampleIndex);
+    if (it == idx.end() || *it != sampleIndex)
+        it = std::find(idx.begin(), idx.end(), sampleIndex);
+    if (it == idx.end())
+        return;
+    m_selected = int(it - idx.begin());
+    const double key = m_series.keys[size_t(m_selected)];
+    m_selTemp->setData({key}, {m_series.temperature[size_t(m_selected)]});
+    if (!m_series.humidity.empty())
+        m_selHum->setData({key}, {m_series.humidity[size_t(m_selected)]});
+    const QCPRange r = m_plot->xAxis->range();
+    if (!r.contains(key))
+        m_plot->xAxis->setRange(key - r.size() / 2, key + r.size() / 2);
+    showReadout(key);
+}
+
+int SampleChart::plottedPoints() const
+{
+    return m_tempGraph->dataCount() + m_humGraph->dataCount();
+}
+
+bool SampleChart::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_plot) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            switch (key->key()) {
+            case Qt::Key_Left:
+                panBy(-0.1);
+                return true;
+            case Qt::Key_Right:
+                panBy(0.1);
+                return true;
+            case Qt::Key_Plus:
+            case Qt::Key_Equal:
+            case Qt::Key_Up:
+                zoomBy(0.5);
+                return true;
+            case Qt::Key_Minus:
+            case Qt::Key_Down:
+                zoomBy(2.0);
+                return true;
+            case Qt::Key_Home:
+                resetZoom();
+                return true;
+            default:
+                break;
+            }
+        } else if (event->type() == QEvent::Resize) {
+            QMetaObject::invokeMethod(this, &SampleChart::rebuildVisible, Qt::QueuedConnection);
+        } else if (event->type() == QEvent::Leave) {
+            m_cursor->setVisible(false);
+            m_plot->replot(QCustomPlot::rpQueuedReplot);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "chartseries.h"
+#include "lodpyramid.h"
+#include "viewpane_global.h"
+
+#include <QWidget>
+
+class QCustomPlot;
+class QCPGraph;
+class QCPItemStraightLine;
+class QCPAbstractItem;
+class QLabel;
+class QToolButton;
+
+// Temperature and humidity over time on two value axes, thresholds as lines over shaded
+// out-of-range bands, the marks, and a read-out at the cursor. Wheel, drag and the keyboard
+// (arrows, +, -, Home) zoom and pan the time axis. The plot never holds more than about two
+// points per pixel column: each change of the visible range takes them from the pyramids.
+class VIEWPANE_EXPORT SampleChart : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SampleChart(QWidget* parent = nullptr);
+
+    void setSeries(ChartSeries series);
+    const ChartSeries& series() const { return m_series; }
+    // Marks the sample (by its index in the download) and brings it into view.
+    void selectSample(int sampleIndex);
+    // Shows the whole recording.
+    void resetZoom();
+    void zoomBy(double factor);     // < 1 zooms in, around the centre
+    void panBy(double fraction);    // of the visible span; negative to the left
+    QCustomPlot* plot() const { return m_plot; }
+    // Points the plot holds now (for tests and benchmarks).
+    int plottedPoints() const;
+
+signals:
+    void sampleClicked(int sampleIndex);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+    void rebuildVisible();
+    void clampRange();
+    void updateValueAxes();
+    void updateThresholds();
+    void showReadout(double key);
+    int nearestKey(double key) const;
+
+    QCustomPlot* m_plot;
+    QLabel* m_readout;
+    QToolButton* m_reset;
+    QCPGraph* m_tempGraph;
+    QCPGraph* m_humGraph;
+    QCPGraph* m_markGraph;
+    QCPGraph* m_selTemp;
+    QCPGraph* m_selHum;
+    QCPItemStraightLine* m_cursor;
+    QList<QCPAbstractItem*> m_thresholdItems;
+    ChartSeries m_series;
+    LodPyramid m_tempLod;
+    LodPyramid m_humLod;
+    int m_selected = -1; // key index
+    bool m_inRangeChange = false;
+};

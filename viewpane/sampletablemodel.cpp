@@ -1,0 +1,159 @@
+#include "sampletablemodel.h"
+
+#include <download.h>
+
+#include <QColor>
+#include <QFont>
+
+#include <algorithm>
+#include <cmath>
+
+const QColor SampleTableModel::kAboveColour(0xc8, 0x10, 0x10);
+const QColor SampleTableModel::kBelowColour(0x10, 0x40, 0xd0);
+
+SampleTableModel::SampleTableModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void SampleTableModel::setDownload(const Download* download, const Thresholds& thresholds)
+{
+    beginResetModel();
+    m_download = download;
+    m_thresholds = thresholds;
+    rebuildRows();
+    endResetModel();
+}
+
+void SampleTableModel::setOutOfRangeOnly(bool on)
+{
+    if (on == m_filtered)
+        return;
+    beginResetModel();
+    m_filtered = on;
+    rebuildRows();
+    endResetModel();
+}
+
+void SampleTableModel::rebuildRows()
+{
+    m_rows.clear();
+    if (!m_filtered || !m_download)
+        return;
+    const bool hum = m_download->hasHumidity();
+    for (int i = 0; i < m_download->count(); ++i) {
+        const double h = hum && i < m_download->humidities.size() ? m_download->humidities[i] : std::nan("");
+        if (m_thresholds.outOfRange(m_download->temperatures[i], h))
+            m_rows.append(i);
+    }
+}
+
+int SampleTableModel::sampleAt(int row) const
+{
+    return m_filtered ? (row >= 0 && row < m_rows.size() ? m_rows[row] : -1) : row;
+}
+
+int SampleTableModel::rowOf(int sample) const
+{
+    if (!m_download || sample < 0 || sample >= m_download->count())
+        return -1;
+    if (!m_filtered)
+        return sample;
+    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), sample);
+    return it != m_rows.end() && *it == sample ? int(it - m_rows.begin()) : -1;
+}
+
+int SampleTableModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() || !m_download)
+        return 0;
+    return m_filtered ? m_rows.size() : m_download->count();
+}
+
+int SampleTableModel::columnCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return m_download && !m_download->hasHumidity() ? 3 : 4;
+}
+
+QVariant SampleTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!m_download || !index.isValid())
+        return {};
+    const int i = sampleAt(index.row());
+    if (i < 0 || i >= m_download->count())
+        return {};
+    const quint8 unit = m_download->downloadUnit;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        switch (index.column()) {
+        case ColNumber:
+            return i + 1;
+        case ColTime: {
+            const QDateTime t = m_download->localTime(i);
+            return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : tr("invalid time");
+        }
+        case ColTemperature:
+            return QString::number(celsiusToUnit(m_download->temperatures[i], unit), 'f', 1);
+        case ColHumidity:
+            return i < m_download->humidities.size() ? QString::number(m_download->humidities[i], 'f', 1) : QString();
+        }
+        break;
+    case Qt::ForegroundRole: {
+        RangeState s = RangeState::InRange;
+        if (index.column() == ColTemperature)
+            s = m_thresholds.temperatureState(m_download->temperatures[i]);
+        else if (index.column() == ColHumidity && i < m_download->humidities.size())
+            s = m_thresholds.humidityState(m_download->humidities[i]);
+        if (s == RangeState::Above)
+            return kAboveColour;
+        if (s == RangeState::Below)
+            return kBelowColour;
+        break;
+    }
+    case Qt::ToolTipRole:
+        if (index.column() == ColTemperature || index.column() == ColHumidity) {
+            const RangeState s = index.column() == ColTemperature
+                ? m_thresholds.temperatureState(m_download->temperatures[i])
+                : (i < m_download->humidities.size() ? m_thresholds.humidityState(m_download->humidities[i])
+                                                      : RangeState::InRange);
+            if (s == RangeState::Above)
+                return tr("Above the high alarm threshold");
+            if (s == RangeState::Below)
+                return tr("Below the low alarm threshold");
+        }
+        break;
+    case Qt::TextAlignmentRole:
+        return index.column() == ColTime ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
+    default:
+        break;
+    }
+    return {};
+}
+
+QVariant SampleTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const quint8 unit = m_download ? m_download->downloadUnit : 0;
+    switch (section) {
+    case ColNumber:
+        return tr("No.");
+    case ColTime:
+        return tr("Time");
+    case ColTemperature:
+        return tr("Temperature (%1)").arg(unit == 0 ? QStringLiteral("°C") : QStringLiteral("°F"));
+    case ColHumidity:
+        return tr("Humidity (%RH)");
+    }
+    return {};
+}
+
+void SampleTableModel::retranslate()
+{
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}

@@ -1,0 +1,122 @@
+#include "viewdata.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <numeric>
+
+Thresholds Thresholds::of(const Summary& summary)
+{
+    Thresholds t;
+    auto take = [&summary](AlarmKind kind, bool* has, double* value) {
+        const AlarmStats& a = summary.alarm(kind);
+        *has = a.applies && a.enabled;
+        *value = a.threshold;
+    };
+    take(AlarmKind::HighTemperature, &t.hasHighTemp, &t.highTemp);
+    take(AlarmKind::LowTemperature, &t.hasLowTemp, &t.lowTemp);
+    take(AlarmKind::HighHumidity, &t.hasHighHum, &t.highHum);
+    take(AlarmKind::LowHumidity, &t.hasLowHum, &t.lowHum);
+    return t;
+}
+
+RangeState Thresholds::temperatureState(double celsius) const
+{
+    if (hasHighTemp && celsius > highTemp)
+        return RangeState::Above;
+    if (hasLowTemp && celsius < lowTemp)
+        return RangeState::Below;
+    return RangeState::InRange;
+}
+
+RangeState Thresholds::humidityState(double humidity) const
+{
+    if (hasHighHum && humidity > highHum)
+        return RangeState::Above;
+    if (hasLowHum && humidity < lowHum)
+        return RangeState::Below;
+    return RangeState::InRange;
+}
+
+bool Thresholds::outOfRange(double celsius, double humidity) const
+{
+    return temperatureState(celsius) != RangeState::InRange || humidityState(humidity) != RangeState::InRange;
+}
+
+QVector<qint64> wallClockSeconds(const QVector<qint64>& utcTimes)
+{
+    // Zone offsets change at most on quarter hours.
+    constexpr qint64 kBucket = 900;
+    QVector<qint64> out(utcTimes.size());
+    qint64 lastBucket = Download::kInvalidTime;
+    int offset = 0;
+    for (int i = 0; i < utcTimes.size(); ++i) {
+        const qint64 t = utcTimes[i];
+        if (t == Download::kInvalidTime) {
+            out[i] = t;
+            continue;
+        }
+        const qint64 bucket = t >= 0 ? t / kBucket : (t - kBucket + 1) / kBucket;
+        if (bucket != lastBucket) {
+            offset = QDateTime::fromSecsSinceEpoch(t, Qt::LocalTime).offsetFromUtc();
+            lastBucket = bucket;
+        }
+        out[i] = t + offset;
+    }
+    return out;
+}
+
+ChartSeries chartSeriesFor(const Download& download, const Summary& summary)
+{
+    ChartSeries s;
+    const quint8 unit = download.downloadUnit;
+    s.temperatureUnit = unit == 0 ? QStringLiteral("°C") : QStringLiteral("°F");
+    const QVector<qint64> wall = wallClockSeconds(download.times);
+
+    std::vector<int> order;
+    order.reserve(size_t(wall.size()));
+    for (int i = 0; i < wall.size(); ++i)
+        if (wall[i] != Download::kInvalidTime)
+            order.push_back(i);
+    // Recorded in order, unless the clock was set back or the wall clock repeated an hour.
+    if (!std::is_sorted(order.begin(), order.end(), [&wall](int a, int b) { return wall[a] < wall[b]; }))
+        std::stable_sort(order.begin(), order.end(), [&wall](int a, int b) { return wall[a] < wall[b]; });
+
+    const bool hum = download.hasHumidity() && download.humidities.size() == download.count();
+    s.keys.reserve(order.size());
+    s.temperature.reserve(order.size());
+    if (hum)
+        s.humidity.reserve(order.size());
+    for (int i : order) {
+        s.keys.push_back(double(wall[i]));
+        s.temperature.push_back(celsiusToUnit(download.temperatures[i], unit));
+        if (hum)
+            s.humidity.push_back(download.humidities[i]);
+    }
+    s.sampleIndex = std::move(order);
+
+    const Thresholds t = Thresholds::of(summary);
+    s.hasHighTemp = t.hasHighTemp;
+    s.hasLowTemp = t.hasLowTemp;
+    s.highTemp = celsiusToUnit(t.highTemp, unit);
+    s.lowTemp = celsiusToUnit(t.lowTemp, unit);
+    s.hasHighHum = hum && t.hasHighHum;
+    s.hasLowHum = hum && t.hasLowHum;
+    s.highHum = t.highHum;
+    s.lowHum = t.lowHum;
+
+    const QVector<qint64> markUtc = [&download] {
+        QVector<qint64> v;
+        for (const DownloadMark& m : download.marks)
+            v.append(m.time);
+        return v;
+    }();
+    const QVector<qint64> markWall = wallClockSeconds(markUtc);
+    for (int i = 0; i < download.marks.size(); ++i) {
+        if (markWall[i] == Download::kInvalidTime)
+            continue;
+        s.marks.append({double(markWall[i]), celsiusToUnit(download.marks[i].temperature, unit),
+                        download.marks[i].humidity});
+    }
+    return s;
+}
