@@ -207,7 +207,11 @@ void SampleChart::updateThresholds()
         band->topLeft->setCoords(0, high ? value + kBandReach : value);
         band->bottomRight->setCoords(1, high ? value : value - kBandReach);
         band->setPen(Qt::NoPen);
-        band->setBrush(high ? kHighBand : kLowBand);
+        // Humidity bands hatched, so they stay apart from the temperature's where both overlap.
+        if (axis == m_plot->yAxis)
+            band->setBrush(high ? kHighBand : kLowBand);
+        else
+            band->setBrush(QBrush(QColor(high ? kHighBand : kLowBand).darker(130), Qt::BDiagPattern));
         band->setLayer(QStringLiteral("background"));
 
         auto* line = new QCPItemStraightLine(m_plot);

@@ -1,0 +1,138 @@
+#include "historylistmodel.h"
+
+#include <loglink.h>
+
+#include <QColor>
+
+namespace {
+
+QString timeText(qint64 utc)
+{
+    const QDateTime t = Download::toLocalDateTime(utc);
+    return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QStringLiteral("?");
+}
+
+} // namespace
+
+HistoryListModel::HistoryListModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void HistoryListModel::setEntries(QList<HistoryEntry> entries)
+{
+    beginResetModel();
+    m_entries = std::move(entries);
+    endResetModel();
+}
+
+const HistoryEntry* HistoryListModel::entryAt(int row) const
+{
+    return row >= 0 && row < m_entries.size() ? &m_entries[row] : nullptr;
+}
+
+QString HistoryListModel::errorText(HistoryError error)
+{
+    switch (error) {
+    case HistoryError::None:
+        return QString();
+    case HistoryError::NoSamples:
+        return tr("The download holds no samples.");
+    case HistoryError::FolderUnusable:
+        return tr("The history folder cannot be used. Check that it exists and that you may write to it.");
+    case HistoryError::WriteFailed:
+        return tr("The file could not be written. Check the free space on the disk.");
+    case HistoryError::NotFound:
+        return tr("The file no longer exists.");
+    case HistoryError::NotAFile:
+        return tr("This is not a regular file.");
+    case HistoryError::NotHistoryFile:
+        return tr("This file is not a stored download.");
+    case HistoryError::Damaged:
+        return tr("The file is damaged and cannot be read.");
+    case HistoryError::NewerVersion:
+        return tr("The file was stored by a newer version of this program. Update the program to open it.");
+    case HistoryError::RemoveFailed:
+        return tr("The file could not be deleted.");
+    }
+    return QString();
+}
+
+int HistoryListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_entries.size();
+}
+
+int HistoryListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant HistoryListModel::data(const QModelIndex& index, int role) const
+{
+    const HistoryEntry* e = entryAt(index.row());
+    if (!e)
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        if (!e->readable) {
+            switch (index.column()) {
+            case ColDevice:
+                return e->fileName;
+            case ColDescription:
+                return tr("Unreadable");
+            case ColPeriod:
+                return errorText(e->error);
+            default:
+                return QString();
+            }
+        }
+        switch (index.column()) {
+        case ColDevice: {
+            const QString model = Loglink::modelToStr(uchar(e->model));
+            return tr("%1  ID %2  SN %3")
+                .arg(model.isEmpty() ? QString::number(e->model) : model)
+                .arg(e->deviceId, 3, 10, QLatin1Char('0'))
+                .arg(e->serialNumber);
+        }
+        case ColDescription:
+            return e->description;
+        case ColPeriod:
+            return tr("%1 to %2").arg(timeText(e->firstTime), timeText(e->lastTime));
+        case ColCount:
+            return e->count;
+        case ColVerdict:
+            return e->verdict == Verdict::Alarm ? tr("ALARM") : tr("OK");
+        }
+    } else if (role == Qt::ForegroundRole) {
+        if (!e->readable)
+            return QColor(0x80, 0x80, 0x80);
+        if (index.column() == ColVerdict && e->verdict == Verdict::Alarm)
+            return QColor(0xc8, 0x10, 0x10);
+    } else if (role == Qt::ToolTipRole) {
+        return e->readable ? e->filePath : QStringLiteral("%1\n%2").arg(e->filePath, errorText(e->error));
+    } else if (role == Qt::TextAlignmentRole && index.column() == ColCount) {
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QVariant HistoryListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case ColDevice: return tr("Device");
+    case ColDescription: return tr("Description");
+    case ColPeriod: return tr("Period");
+    case ColCount: return tr("Samples");
+    case ColVerdict: return tr("Verdict");
+    }
+    return {};
+}
+
+void HistoryListModel::retranslate()
+{
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    if (!m_entries.isEmpty())
+        emit dataChanged(index(0, 0), index(m_entries.size() - 1, ColumnCount - 1));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "viewpane_global.h"
+
+#include <historystore.h>
+
+#include <QAbstractTableModel>
+#include <QList>
+
+// The stored downloads as rows: device, description, period, sample count, verdict. A file that
+// cannot be read is a row too, saying why.
+class VIEWPANE_EXPORT HistoryListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column { ColDevice = 0, ColDescription, ColPeriod, ColCount, ColVerdict, ColumnCount };
+
+    explicit HistoryListModel(QObject* parent = nullptr);
+
+    void setEntries(QList<HistoryEntry> entries);
+    const HistoryEntry* entryAt(int row) const;
+
+    // The words a user reads for a history error.
+    static QString errorText(HistoryError error);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void retranslate();
+
+private:
+    QList<HistoryEntry> m_entries;
+};

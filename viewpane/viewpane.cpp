@@ -1,0 +1,658 @@
+#include "viewpane.h"
+
+#include "historylistmodel.h"
+#include "samplechart.h"
+#include "sampletablemodel.h"
+#include "summaryview.h"
+#include "viewdata.h"
+#include "viewexporter.h"
+#include "viewpane_log.h"
+
+#include <download.h>
+#include <historystore.h>
+#include <loglink.h>
+#include <optionparam.h>
+#include <summary.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <qcustomplot.h>
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+ViewExporter* g_exporter = nullptr;
+}
+
+ViewExporter::~ViewExporter() = default;
+
+class ViewpanePrivate
+{
+public:
+    explicit ViewpanePrivate(Viewpane* q) : q(q) {}
+
+    void build();
+    void retranslate();
+    void showDownload(Download download);
+    void showBanner(const QString& text, bool warning);
+    void refreshCatalog();
+    void openSelectedHistory();
+    void deleteSelectedHistory();
+    void onDownloadCompleted();
+    void onProgress(int done, int total);
+    void onVolumeWait(int attempt, int attempts);
+    void closeProgress();
+    void selectSampleInTable(int sample);
+    ViewExport exportRequest();
+
+    Viewpane* q;
+    QPointer<Loglink> loglink;
+    Global::Mode mode = Global::Normal;
+    QString historyFolder;
+    QString catalogPath;
+    QString language;
+
+    Download download;
+    Summary summary;
+    bool hasData = false;
+    bool downloading = false;
+    bool syncing = false;
+
+    QTabWidget* tabs = nullptr;
+    QWidget* dataPage = nullptr;
+    QWidget* historyPage = nullptr;
+    QLabel* titleLabel = nullptr;
+    QLabel* banner = nullptr;
+    QLabel* emptyLabel = nullptr;
+    QCheckBox* filterBox = nullptr;
+    QPushButton* closeButton = nullptr;
+    QSplitter* splitter = nullptr;
+    SampleChart* chart = nullptr;
+    QTableView* table = nullptr;
+    SampleTableModel* tableModel = nullptr;
+    SummaryView* summaryView = nullptr;
+    QLabel* summaryTitle = nullptr;
+
+    QTableView* historyView = nullptr;
+    HistoryListModel* historyModel = nullptr;
+    QLabel* historyInfo = nullptr;
+    QPushButton* openButton = nullptr;
+    QPushButton* deleteButton = nullptr;
+    QPushButton* refreshButton = nullptr;
+
+    QPointer<QProgressDialog> progress;
+};
+
+Viewpane::Viewpane(Loglink* loglink, Global::Mode mode, QWidget* parent, Qt::WindowFlags flags)
+    : QMdiSubWindow(parent, flags)
+    , d(new ViewpanePrivate(this))
+{
+    setObjectName(QStringLiteral("Viewpane"));
+    d->loglink = loglink;
+    d->mode = mode;
+    d->historyFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/History");
+    d->build();
+    d->retranslate();
+    if (loglink) {
+        // Queued: the main window's completion slot handles pending events before it tells the
+        // user, so the view has shown and stored the download by then.
+        connect(loglink, &Loglink::ReadStoreDataCompleted, this, [this] { d->onDownloadCompleted(); },
+                Qt::QueuedConnection);
+        connect(loglink, &Loglink::downloadProgress, this, [this](int done, int total) { d->onProgress(done, total); });
+        connect(loglink, &Loglink::volumeWait, this,
+                [this](int attempt, int attempts) { d->onVolumeWait(attempt, attempts); });
+    }
+}
+
+Viewpane::~Viewpane()
+{
+    d->closeProgress();
+    // The models point into the download; let them go first.
+    d->tableModel->setDownload(nullptr, Thresholds());
+}
+
+void ViewpanePrivate::build()
+{
+    auto* root = new QWidget(q);
+    root->setObjectName(QStringLiteral("viewpaneRoot"));
+    auto* layout = new QVBoxLayout(root);
+    layout->setContentsMargins(6, 6, 6, 6);
+    tabs = new QTabWidget(root);
+    tabs->setObjectName(QStringLiteral("tabViewpane"));
+    closeButton = new QPushButton(root);
+    closeButton->setObjectName(QStringLiteral("btnCloseView"));
+    tabs->setCornerWidget(closeButton, Qt::TopRightCorner);
+    QObject::connect(closeButton, &QPushButton::clicked, q, [this] { emit q->subClose(mode); });
+    layout->addWidget(tabs);
+
+    // Data page: title and filter, then chart over table on the left, summary on the right.
+    dataPage = new QWidget(tabs);
+    auto* dl = new QVBoxLayout(dataPage);
+    dl->setContentsMargins(4, 4, 4, 4);
+    auto* top = new QHBoxLayout;
+    titleLabel = new QLabel(dataPage);
+    titleLabel->setObjectName(QStringLiteral("lblViewTitle"));
+    QFont tf = titleLabel->font();
+    tf.setBold(true);
+    tf.setPointSizeF(tf.pointSizeF() * 1.1);
+    titleLabel->setFont(tf);
+    titleLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    filterBox = new QCheckBox(dataPage);
+    filterBox->setObjectName(QStringLiteral("cbOutOfRangeOnly"));
+    top->addWidget(titleLabel, 1);
+    top->addWidget(filterBox);
+    dl->addLayout(top);
+    banner = new QLabel(dataPage);
+    banner->setObjectName(QStringLiteral("lblBanner"));
+    banner->setWordWrap(true);
+    banner->hide();
+    dl->addWidget(banner);
+    emptyLabel = new QLabel(dataPage);
+    emptyLabel->setObjectName(QStringLiteral("lblNoData"));
+    emptyLabel->setAlignment(Qt::AlignCenter);
+    dl->addWidget(emptyLabel);
+
+    splitter = new QSplitter(Qt::Horizontal, dataPage);
+    auto* left = new QSplitter(Qt::Vertical, splitter);
+    chart = new SampleChart(left);
+    table = new QTableView(left);
+    table->setObjectName(QStringLiteral("tblSamples"));
+    tableModel = new SampleTableModel(table);
+    table->setModel(tableModel);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setAlternatingRowColors(true);
+    table->verticalHeader()->hide();
+    // Fixed row heights: the view never measures a million rows.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->horizontalHeader()->setStretchLastSection(false);
+    left->addWidget(chart);
+    left->addWidget(table);
+    left->setStretchFactor(0, 3);
+    left->setStretchFactor(1, 2);
+    auto* right = new QWidget(splitter);
+    auto* rl = new QVBoxLayout(right);
+    rl->setContentsMargins(0, 0, 0, 0);
+    summaryTitle = new QLabel(right);
+    summaryTitle->setObjectName(QStringLiteral("lblSummary"));
+    summaryTitle->setFont(tf);
+    summaryView = new SummaryView(right);
+    summaryTitle->setBuddy(summaryView);
+    rl->addWidget(summaryTitle);
+    rl->addWidget(summaryView);
+    right->setMinimumWidth(260);
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({900, 340});
+    dl->addWidget(splitter, 1);
+    splitter->hide();
+    filterBox->setEnabled(false);
+
+    QObject::connect(filterBox, &QCheckBox::toggled, q, [this](bool on) {
+        const QModelIndex cur = table->currentIndex();
+        const int sample = cur.isValid() ? tableModel->sampleAt(cur.row()) : -1;
+        tableModel->setOutOfRangeOnly(on);
+        if (sample >= 0)
+            selectSampleInTable(sample);
+    });
+    QObject::connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, q,
+                     [this](const QModelIndex& current) {
+                         if (syncing || !current.isValid())
+                             return;
+                         syncing = true;
+                         chart->selectSample(tableModel->sampleAt(current.row()));
+                         syncing = false;
+                     });
+    QObject::connect(tableModel, &QAbstractItemModel::modelReset, q, [this] {
+        QObject::disconnect(table->selectionModel(), nullptr, q, nullptr);
+        QObject::connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, q,
+                         [this](const QModelIndex& current) {
+                             if (syncing || !current.isValid())
+                                 return;
+                             syncing = true;
+                             chart->selectSample(tableModel->sampleAt(current.row()));
+                             syncing = false;
+                         });
+    });
+    QObject::connect(chart, &SampleChart::sampleClicked, q, [this](int sample) { selectSampleInTable(sample); });
+
+    // History page: the list and its buttons.
+    historyPage = new QWidget(tabs);
+    auto* hl = new QVBoxLayout(historyPage);
+    hl->setContentsMargins(4, 4, 4, 4);
+    historyInfo = new QLabel(historyPage);
+    historyInfo->setObjectName(QStringLiteral("lblHistoryInfo"));
+    historyInfo->setWordWrap(true);
+    hl->addWidget(historyInfo);
+    historyView = new QTableView(historyPage);
+    historyView->setObjectName(QStringLiteral("tblHistory"));
+    historyModel = new HistoryListModel(historyView);
+    historyView->setModel(historyModel);
+    historyView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    historyView->setSelectionMode(QAbstractItemView::SingleSelection);
+    historyView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    historyView->setAlternatingRowColors(true);
+    historyView->verticalHeader()->hide();
+    historyView->horizontalHeader()->setStretchLastSection(false);
+    historyView->horizontalHeader()->setSectionResizeMode(HistoryListModel::ColDescription, QHeaderView::Stretch);
+    historyView->installEventFilter(q);
+    hl->addWidget(historyView, 1);
+    auto* buttons = new QHBoxLayout;
+    openButton = new QPushButton(historyPage);
+    openButton->setObjectName(QStringLiteral("btnOpenHistory"));
+    deleteButton = new QPushButton(historyPage);
+    deleteButton->setObjectName(QStringLiteral("btnDeleteHistory"));
+    refreshButton = new QPushButton(historyPage);
+    refreshButton->setObjectName(QStringLiteral("btnRefreshHistory"));
+    buttons->addWidget(openButton);
+    buttons->addWidget(deleteButton);
+    buttons->addStretch(1);
+    buttons->addWidget(refreshButton);
+    hl->addLayout(buttons);
+    QObject::connect(openButton, &QPushButton::clicked, q, [this] { openSelectedHistory(); });
+    QObject::connect(deleteButton, &QPushButton::clicked, q, [this] { deleteSelectedHistory(); });
+    QObject::connect(refreshButton, &QPushButton::clicked, q, [this] { refreshCatalog(); });
+    QObject::connect(historyView, &QTableView::doubleClicked, q, [this] { openSelectedHistory(); });
+
+    tabs->addTab(dataPage, QString());
+    tabs->addTab(historyPage, QString());
+    q->setWidget(root);
+    QWidget::setTabOrder(filterBox, chart->plot());
+    QWidget::setTabOrder(chart->plot(), table);
+    QWidget::setTabOrder(table, summaryView);
+}
+
+void ViewpanePrivate::retranslate()
+{
+    tabs->setTabText(0, Viewpane::tr("Data"));
+    tabs->setTabText(1, Viewpane::tr("History"));
+    tabs->setAccessibleName(Viewpane::tr("Data view"));
+    closeButton->setText(Viewpane::tr("Close"));
+    closeButton->setAccessibleName(Viewpane::tr("Close the data view"));
+    filterBox->setText(Viewpane::tr("Only out-of-range samples"));
+    filterBox->setAccessibleName(Viewpane::tr("Show only samples beyond an alarm threshold"));
+    table->setAccessibleName(Viewpane::tr("Samples"));
+    summaryTitle->setText(Viewpane::tr("Summary"));
+    emptyLabel->setText(Viewpane::tr("No data shown yet. Download from the logger, or open a stored download on the History tab."));
+    historyView->setAccessibleName(Viewpane::tr("Stored downloads"));
+    openButton->setText(Viewpane::tr("Open"));
+    openButton->setAccessibleName(Viewpane::tr("Open the selected download"));
+    deleteButton->setText(Viewpane::tr("Delete…"));
+    deleteButton->setAccessibleName(Viewpane::tr("Delete the selected download"));
+    refreshButton->setText(Viewpane::tr("Refresh"));
+    refreshButton->setAccessibleName(Viewpane::tr("Read the history folder again"));
+    titleLabel->setAccessibleName(Viewpane::tr("Logger"));
+    if (hasData) {
+        const QString model = Loglink::modelToStr(download.device.model);
+        QString title = Viewpane::tr("%1   ID %2   SN %3")
+                            .arg(model.isEmpty() ? QString::number(download.device.model) : model)
+                            .arg(download.device.deviceId, 3, 10, QLatin1Char('0'))
+                            .arg(download.device.serialNumber);
+        if (!download.device.description.isEmpty())
+            title += QStringLiteral("   ") + download.device.description;
+        titleLabel->setText(title);
+    }
+    refreshCatalog();
+}
+
+void Viewpane::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        d->retranslate();
+        d->tableModel->retranslate();
+        d->historyModel->retranslate();
+    }
+    QMdiSubWindow::changeEvent(event);
+}
+
+QString Viewpane::getHistoryFilesPath() const
+{
+    return d->historyFolder;
+}
+
+void Viewpane::setHistoryFilesPath(const QString& folder)
+{
+    d->historyFolder = folder;
+}
+
+void Viewpane::getHistoryCatalog(const QString& path)
+{
+    d->catalogPath = path;
+    d->refreshCatalog();
+    d->tabs->setCurrentWidget(d->historyPage);
+}
+
+void ViewpanePrivate::refreshCatalog()
+{
+    if (catalogPath.isEmpty()) {
+        historyInfo->setText(Viewpane::tr("No history folder."));
+        return;
+    }
+    const QList<HistoryEntry> entries = HistoryStore::catalog(catalogPath);
+    const QString selected = [this] {
+        const HistoryEntry* e = historyModel->entryAt(historyView->currentIndex().row());
+        return e ? e->filePath : QString();
+    }();
+    historyModel->setEntries(entries);
+    int unreadable = 0;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (!entries[i].readable)
+            ++unreadable;
+        if (entries[i].filePath == selected)
+            historyView->selectRow(i);
+    }
+    QString info = entries.isEmpty()
+        ? Viewpane::tr("No stored downloads in %1.").arg(QDir::toNativeSeparators(catalogPath))
+        : Viewpane::tr("%n stored download(s) in %1. Double-click one to open it.", nullptr, entries.size())
+              .arg(QDir::toNativeSeparators(catalogPath));
+    if (unreadable > 0)
+        info += QLatin1Char(' ') + Viewpane::tr("%n file(s) cannot be read; select one to see why.", nullptr, unreadable);
+    historyInfo->setText(info);
+    historyView->resizeColumnToContents(HistoryListModel::ColDevice);
+    historyView->resizeColumnToContents(HistoryListModel::ColPeriod);
+    historyView->resizeColumnToContents(HistoryListModel::ColCount);
+    historyView->resizeColumnToContents(HistoryListModel::ColVerdict);
+    if (!historyView->currentIndex().isValid() && !entries.isEmpty())
+        historyView->selectRow(entries.size() - 1);
+    openButton->setEnabled(!entries.isEmpty());
+    deleteButton->setEnabled(!entries.isEmpty());
+}
+
+void ViewpanePrivate::openSelectedHistory()
+{
+    const HistoryEntry* e = historyModel->entryAt(historyView->currentIndex().row());
+    if (e)
+        q->openHistoryFile(e->filePath);
+}
+
+void Viewpane::showDownload(const Download& download)
+{
+    d->showDownload(download);
+    d->banner->hide();
+    d->tabs->setCurrentWidget(d->dataPage);
+    emit updateParam(&d->download.device, &d->download.data);
+}
+
+bool Viewpane::openHistoryFile(const QString& path)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    HistoryOpenResult r = HistoryStore::open(path);
+    QApplication::restoreOverrideCursor();
+    if (!r.ok) {
+        qCDebug(lcViewpane).noquote() << "Viewpane::openHistoryFile" << path << r.errorText;
+        QMessageBox::information(this, tr("History"),
+                                 tr("The stored download %1 cannot be opened.\n%2")
+                                     .arg(QFileInfo(path).fileName(), HistoryListModel::errorText(r.error)));
+        return false;
+    }
+    d->showDownload(std::move(r.download));
+    d->banner->hide();
+    d->tabs->setCurrentWidget(d->dataPage);
+    emit updateParam(&d->download.device, &d->download.data);
+    return true;
+}
+
+void ViewpanePrivate::deleteSelectedHistory()
+{
+    const HistoryEntry* e = historyModel->entryAt(historyView->currentIndex().row());
+    if (!e)
+        return;
+    const QString what = e->readable
+        ? Viewpane::tr("the download of %1 (%2 samples, %3)")
+              .arg(e->serialNumber)
+              .arg(e->count)
+              .arg(Download::toLocalDateTime(e->firstTime).toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+        : e->fileName;
+    const auto answer = QMessageBox::question(q, Viewpane::tr("Delete"),
+                                              Viewpane::tr("Delete %1 from the history? This cannot be undone.").arg(what),
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    const QString path = e->filePath;
+    const HistoryRemoveResult r = HistoryStore::remove(path);
+    if (!r.ok) {
+        qCDebug(lcViewpane).noquote() << "Viewpane::deleteSelectedHistory" << path << r.errorText;
+        QMessageBox::information(q, Viewpane::tr("Delete"),
+                                 Viewpane::tr("%1 could not be deleted.\n%2")
+                                     .arg(QFileInfo(path).fileName(), HistoryListModel::errorText(r.error)));
+    }
+    refreshCatalog();
+}
+
+void Viewpane::setOptionParam(const OptionParam& option)
+{
+    d->language = option.language;
+}
+
+void ViewpanePrivate::showDownload(Download value)
+{
+    tableModel->setDownload(nullptr, Thresholds());
+    download = std::move(value);
+    summary = Summary::compute(download);
+    hasData = true;
+    const Thresholds thresholds = Thresholds::of(summary);
+    filterBox->setChecked(false);
+    tableModel->setDownload(&download, thresholds);
+    table->setColumnWidth(SampleTableModel::ColNumber, table->fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
+    table->setColumnWidth(SampleTableModel::ColTime, table->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00000")));
+    for (int c : {int(SampleTableModel::ColTemperature), int(SampleTableModel::ColHumidity)})
+        table->setColumnWidth(c, std::max(table->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")),
+                                          table->horizontalHeader()->sectionSizeHint(c)));
+    chart->setSeries(chartSeriesFor(download, summary));
+    summaryView->showSummary(&download, &summary);
+    filterBox->setEnabled(true);
+    emptyLabel->hide();
+    splitter->show();
+    retranslate();
+}
+
+void ViewpanePrivate::showBanner(const QString& text, bool warning)
+{
+    banner->setText(text);
+    banner->setStyleSheet(warning ? QStringLiteral("QLabel{background:#fde8e8;color:#8a1010;padding:4px;border:1px solid #e0a0a0;}")
+                                  : QStringLiteral("QLabel{background:#e8f2fd;color:#103a6a;padding:4px;border:1px solid #a0c0e0;}"));
+    banner->setAccessibleName(text);
+    banner->show();
+}
+
+void ViewpanePrivate::selectSampleInTable(int sample)
+{
+    const int row = tableModel->rowOf(sample);
+    syncing = true;
+    if (row < 0) {
+        table->clearSelection();
+    } else {
+        table->selectRow(row);
+        table->scrollTo(tableModel->index(row, 0), QAbstractItemView::PositionAtCenter);
+    }
+    syncing = false;
+}
+
+void Viewpane::doRead()
+{
+    if (!d->loglink || d->downloading)
+        return;
+    d->downloading = true;
+    QWidget* owner = window() != this ? window() : nullptr;
+    d->closeProgress();
+    auto* dialog = new QProgressDialog(owner);
+    dialog->setObjectName(QStringLiteral("dlgDownloadProgress"));
+    dialog->setWindowTitle(tr("Download"));
+    dialog->setLabelText(tr("Reading the logger…"));
+    dialog->setCancelButtonText(tr("Cancel"));
+    dialog->setAccessibleName(tr("Download progress"));
+    dialog->setRange(0, 0);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setMinimumDuration(0);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setMinimumWidth(420);
+    connect(dialog, &QProgressDialog::canceled, this, [this] { setStopDownload(true); });
+    d->progress = dialog;
+    dialog->show();
+    qCDebug(lcViewpane) << "Viewpane::doRead";
+    d->loglink->readAllData();
+}
+
+void ViewpanePrivate::onProgress(int done, int total)
+{
+    if (!downloading)
+        return;
+    emit q->dowloadProgress(done, total);
+    if (!progress || progress->wasCanceled())
+        return;
+    progress->setRange(0, total);
+    progress->setValue(done);
+    progress->setLabelText(done >= total ? Viewpane::tr("Reading the samples…")
+                                         : Viewpane::tr("Reading the logger: step %1 of %2…").arg(done).arg(total));
+}
+
+void ViewpanePrivate::onVolumeWait(int attempt, int attempts)
+{
+    if (!downloading || !progress || progress->wasCanceled())
+        return;
+    progress->setRange(0, attempts);
+    progress->setValue(attempt);
+    progress->setLabelText(Viewpane::tr("Waiting for the logger's drive to appear: %1 of at most %2 seconds…")
+                               .arg(attempt)
+                               .arg(attempts));
+}
+
+void ViewpanePrivate::closeProgress()
+{
+    if (progress)
+        delete progress.data();
+}
+
+void Viewpane::setStopDownload(bool stop)
+{
+    if (!stop || !d->downloading)
+        return;
+    qCDebug(lcViewpane) << "Viewpane::setStopDownload";
+    if (d->progress) {
+        d->progress->setLabelText(tr("Stopping the download…"));
+        if (QPushButton* cancel = d->progress->findChild<QPushButton*>())
+            cancel->setEnabled(false);
+    }
+    if (d->loglink)
+        d->loglink->stopDownload();
+}
+
+void ViewpanePrivate::onDownloadCompleted()
+{
+    if (!downloading)
+        return;
+    downloading = false;
+    closeProgress();
+    const Loglink::DownloadOutcome outcome = loglink->lastDownloadOutcome();
+    const DataStore& store = loglink->getDataStore();
+    qCDebug(lcViewpane) << "Viewpane::onDownloadCompleted" << int(outcome) << store.temperatures.size();
+    // Only a complete, successful download with samples is shown and stored.
+    if (outcome != Loglink::DownloadOutcome::Ok || store.temperatures.isEmpty())
+        return;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Download value = Download::fromRecords(loglink->getDeviceParam(), loglink->getDataParam(), store);
+    const HistorySaveResult saved = HistoryStore::save(value, historyFolder);
+    showDownload(std::move(value));
+    tabs->setCurrentWidget(dataPage);
+    QApplication::restoreOverrideCursor();
+    if (!saved.ok) {
+        qCDebug(lcViewpane).noquote() << "Viewpane::onDownloadCompleted" << "not stored:" << saved.errorText;
+        showBanner(Viewpane::tr("The download could not be stored in the history. %1").arg(HistoryListModel::errorText(saved.error)),
+                   true);
+    } else if (saved.replacedOlder) {
+        showBanner(Viewpane::tr("This recording had been downloaded before: the earlier download in the history was replaced by this one, which holds at least the same samples."),
+                   false);
+    } else {
+        banner->hide();
+    }
+    if (!catalogPath.isEmpty())
+        refreshCatalog();
+    emit q->updateParam(&download.device, &download.data);
+}
+
+ViewExport ViewpanePrivate::exportRequest()
+{
+    ViewExport what;
+    what.download = &download;
+    what.summary = &summary;
+    what.chart = chart;
+    what.language = language;
+    what.suggestedName = HistoryStore::fileNameFor(download);
+    what.parent = q;
+    return what;
+}
+
+void Viewpane::ExportToExcel()
+{
+    if (!d->hasData)
+        return;
+    if (!g_exporter) {
+        QMessageBox::information(this, tr("Export"), tr("Exporting is not available in this version of the program."));
+        return;
+    }
+    g_exporter->exportToExcel(d->exportRequest());
+}
+
+void Viewpane::exportToPdf()
+{
+    if (!d->hasData)
+        return;
+    if (!g_exporter) {
+        QMessageBox::information(this, tr("Export"), tr("Exporting is not available in this version of the program."));
+        return;
+    }
+    g_exporter->exportToPdf(d->exportRequest());
+}
+
+void Viewpane::setExporter(ViewExporter* exporter)
+{
+    g_exporter = exporter;
+}
+
+ViewExporter* Viewpane::exporter()
+{
+    return g_exporter;
+}
+
+// The history list answers Enter (open) and Delete (delete after asking).
+bool Viewpane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == d->historyView && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            d->openSelectedHistory();
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            d->deleteSelectedHistory();
+            return true;
+        }
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
+}
+
+// Closing during a download stops it: nothing of it is imported or stored.
+void Viewpane::closeEvent(QCloseEvent* event)
+{
+    setStopDownload(true);
+    d->closeProgress();
+    QMdiSubWindow::closeEvent(event);
+}

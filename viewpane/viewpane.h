@@ -1,0 +1,61 @@
+#pragma once
+
+#include "viewglobal.h"
+#include "viewpane_global.h"
+
+#include <QMdiSubWindow>
+#include <memory>
+
+class DataParam;
+class Download;
+class DeviceParam;
+class Loglink;
+class ViewExporter;
+struct OptionParam;
+class ViewpanePrivate;
+
+// The data view window: runs a download through the Loglink and shows it, or a stored download,
+// as chart, table and summary; lists the stored downloads of its History folder.
+class VIEWPANE_EXPORT Viewpane : public QMdiSubWindow
+{
+    Q_OBJECT
+public:
+    Viewpane(Loglink* loglink, Global::Mode mode, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~Viewpane() override;
+
+    // The folder of stored downloads; the program's History folder unless set.
+    QString getHistoryFilesPath() const;
+    void setHistoryFilesPath(const QString& folder);
+    // Reads the stored downloads of the folder into the history list and shows the list.
+    void getHistoryCatalog(const QString& path);
+    void setOptionParam(const OptionParam& option);
+    // Starts a download and returns; progress shows in a dialog with Cancel. Loglink's
+    // ReadStoreDataCompleted ends it.
+    void doRead();
+    void ExportToExcel();
+    void exportToPdf();
+    void setStopDownload(bool stop);
+
+    // Shows a download without storing it (tools and tests).
+    void showDownload(const Download& download);
+    // Opens a stored download; false (with a message to the user) when it cannot be read.
+    bool openHistoryFile(const QString& path);
+    // The exports in use; none until the exports library registers one (not owned).
+    static void setExporter(ViewExporter* exporter);
+    static ViewExporter* exporter();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    void subClose(Global::Mode mode);
+    void updateParam(DeviceParam* deviceParam, DataParam* dataParam);
+    void dowloadProgress(int cur, int total);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend class ViewpanePrivate;
+    std::unique_ptr<ViewpanePrivate> d;
+};
