@@ -390,6 +390,11 @@ void SampleChart::selectSample(int sampleIndex)
     showReadout(key);
 }
 
+int SampleChart::selectedSample() const
+{
+    return m_selected >= 0 ? m_series.sampleIndex[size_t(m_selected)] : -1;
+}
+
 int SampleChart::plottedPoints() const
 {
     return m_tempGraph->dataCount() + m_humGraph->dataCount();

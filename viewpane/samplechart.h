@@ -27,6 +27,8 @@ public:
     const ChartSeries& series() const { return m_series; }
     // Marks the sample (by its index in the download) and brings it into view.
     void selectSample(int sampleIndex);
+    // The marked sample, -1 when none.
+    int selectedSample() const;
     // Shows the whole recording.
     void resetZoom();
     void zoomBy(double factor);     // < 1 zooms in, around the centre

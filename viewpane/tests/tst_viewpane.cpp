@@ -1,0 +1,305 @@
+#include "historylistmodel.h"
+#include "samplechart.h"
+#include "sampletablemodel.h"
+#include "testdownloads.h"
+#include "viewexporter.h"
+#include "viewpane.h"
+
+#include <historystore.h>
+#include <loglink.h>
+#include <qcustomplot.h>
+#include <simulatedlogger.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(DeviceParam*)
+Q_DECLARE_METATYPE(DataParam*)
+
+namespace {
+
+// A Loglink connected to a simulated logger whose volume it reads directly.
+struct SimRig
+{
+    std::unique_ptr<SimulatedLogger> logger;
+    Loglink link;
+
+    bool start(SimulatorConfig config)
+    {
+        logger = std::make_unique<SimulatedLogger>(config);
+        if (!logger->plugIn())
+            return false;
+        link.setVolumeRoot(logger->volumePath());
+        return link.openDevice(logger->portPath(), QSerialPort::Baud115200, QSerialPort::Data8, QSerialPort::NoParity,
+                               QSerialPort::OneStop);
+    }
+};
+
+// Answers every message box that opens, noting its text.
+struct BoxCloser
+{
+    QStringList texts;
+    QTimer timer;
+    BoxCloser()
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                    ok->click();
+                else
+                    box->reject();
+            }
+        });
+        timer.start();
+    }
+};
+
+QStringList historyFiles(const QString& dir)
+{
+    return QDir(dir).entryList({QStringLiteral("*.d")}, QDir::Files);
+}
+
+QProgressDialog* progressDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<QProgressDialog*>(w))
+            return p;
+    return nullptr;
+}
+
+struct FakeExporter : ViewExporter
+{
+    int excel = 0, pdf = 0;
+    const Download* seen = nullptr;
+    void exportToExcel(const ViewExport& what) override { ++excel; seen = what.download; }
+    void exportToPdf(const ViewExport& what) override { ++pdf; seen = what.download; }
+};
+
+} // namespace
+
+class TestViewpane : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<DeviceParam*>();
+        qRegisterMetaType<DataParam*>();
+    }
+    void downloadIsShownStoredAndReported();
+    void cancelDuringTheVolumeWaitStoresNothing();
+    void failedDownloadLeavesNoHistory();
+    void chartAndTableFollowEachOther();
+    void loggerWithoutHumidityHasNoHumidityAxis();
+    void millionSamplesPlotAFewPointsPerPixel();
+    void historyListsUnreadableFilesAndOpensGoodOnes();
+    void exportsGoThroughTheRegisteredExporter();
+};
+
+void TestViewpane::downloadIsShownStoredAndReported()
+{
+    QTemporaryDir history;
+    SimulatorConfig config;
+    config.pastRecords = 300;
+    SimRig rig;
+    QVERIFY(rig.start(config));
+    Viewpane view(&rig.link, Global::Normal);
+    view.setHistoryFilesPath(history.path());
+    QSignalSpy updated(&view, &Viewpane::updateParam);
+    QSignalSpy progress(&view, &Viewpane::dowloadProgress);
+    view.doRead();
+    QVERIFY(progressDialog() && progressDialog()->isVisible());
+    QVERIFY(updated.wait(20000));
+    QVERIFY(!progressDialog());
+    QCOMPARE(progress.last().at(0).toInt(), progress.last().at(1).toInt());
+    QCOMPARE(view.findChild<QTableView*>(QStringLiteral("tblSamples"))->model()->rowCount(), 300);
+    QCOMPARE(historyFiles(history.path()).size(), 1);
+    auto* device = updated.first().at(0).value<DeviceParam*>();
+    QVERIFY(device);
+    QCOMPARE(device->serialNumber, rig.link.getDeviceParam().serialNumber);
+
+    // A second download of the same recording replaces the first in the history.
+    view.doRead();
+    QVERIFY(updated.wait(20000));
+    QCOMPARE(historyFiles(history.path()).size(), 1);
+}
+
+void TestViewpane::cancelDuringTheVolumeWaitStoresNothing()
+{
+    QTemporaryDir history;
+    SimulatorConfig config;
+    config.pastRecords = 50;
+    SimRig rig;
+    QVERIFY(rig.start(config));
+    rig.link.setVolumeRoot(history.filePath(QStringLiteral("NEVER"))); // a volume that never comes
+    Viewpane view(&rig.link, Global::Normal);
+    view.setHistoryFilesPath(history.path());
+    QSignalSpy updated(&view, &Viewpane::updateParam);
+    QSignalSpy completed(&rig.link, &Loglink::ReadStoreDataCompleted);
+    QElapsedTimer sinceCancel;
+    connect(&rig.link, &Loglink::volumeWait, this, [&](int attempt) {
+        if (attempt == 1) {
+            QProgressDialog* dialog = progressDialog();
+            QVERIFY(dialog);
+            QVERIFY(dialog->labelText().contains(QStringLiteral("1 of at most 11")));
+            sinceCancel.start();
+            dialog->findChild<QPushButton*>()->click(); // Cancel
+        }
+    });
+    view.doRead();
+    QVERIFY(completed.wait(20000));
+    QVERIFY(sinceCancel.isValid() && sinceCancel.elapsed() < 1000);
+    QCOMPARE(rig.link.lastDownloadOutcome(), Loglink::DownloadOutcome::Cancelled);
+    QTest::qWait(50);
+    QCOMPARE(updated.count(), 0);
+    QVERIFY(!progressDialog());
+    QVERIFY(historyFiles(history.path()).isEmpty());
+}
+
+void TestViewpane::failedDownloadLeavesNoHistory()
+{
+    QTemporaryDir history;
+    SimulatorConfig config;
+    config.pastRecords = 50;
+    FaultRule silent;
+    silent.id = 0xB4; // alarm information, never answered
+    config.faults << silent;
+    SimRig rig;
+    QVERIFY(rig.start(config));
+    Viewpane view(&rig.link, Global::Normal);
+    view.setHistoryFilesPath(history.path());
+    QSignalSpy updated(&view, &Viewpane::updateParam);
+    QSignalSpy completed(&rig.link, &Loglink::ReadStoreDataCompleted);
+    view.doRead();
+    QVERIFY(completed.wait(30000));
+    QTest::qWait(50);
+    QCOMPARE(rig.link.lastDownloadOutcome(), Loglink::DownloadOutcome::RequestsFailed);
+    QCOMPARE(updated.count(), 0);
+    QVERIFY(historyFiles(history.path()).isEmpty());
+}
+
+void TestViewpane::chartAndTableFollowEachOther()
+{
+    Viewpane view(nullptr, Global::Normal);
+    view.resize(1200, 800);
+    view.show();
+    view.showDownload(syntheticDownload(5000));
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto* table = view.findChild<QTableView*>(QStringLiteral("tblSamples"));
+    auto* chart = view.findChild<SampleChart*>();
+
+    table->selectRow(1234);
+    QCOMPARE(chart->selectedSample(), 1234);
+
+    // A click on the chart selects the nearest sample's row.
+    chart->resetZoom();
+    QCustomPlot* plot = chart->plot();
+    plot->replot();
+    const double key = chart->series().keys[4000];
+    const QPoint at(int(plot->xAxis->coordToPixel(key)), plot->axisRect()->center().y());
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, at);
+    const int picked = chart->selectedSample();
+    QVERIFY2(std::abs(picked - 4000) <= 5000 / plot->axisRect()->width() + 1, qPrintable(QString::number(picked)));
+    QCOMPARE(table->currentIndex().row(), picked);
+
+    // With the filter on, a sample in range has no row: the table selects nothing.
+    view.findChild<QCheckBox*>(QStringLiteral("cbOutOfRangeOnly"))->setChecked(true);
+    chart->selectSample(10);
+    emit chart->sampleClicked(10);
+    QVERIFY(!table->selectionModel()->hasSelection());
+}
+
+void TestViewpane::loggerWithoutHumidityHasNoHumidityAxis()
+{
+    Viewpane view(nullptr, Global::Normal);
+    view.showDownload(syntheticDownload(100, 3));
+    auto* chart = view.findChild<SampleChart*>();
+    QVERIFY(!chart->plot()->yAxis2->visible());
+    QVERIFY(chart->series().humidity.empty());
+    QCOMPARE(view.findChild<QTableView*>(QStringLiteral("tblSamples"))->model()->columnCount(), 3);
+    view.showDownload(syntheticDownload(100, 1));
+    QVERIFY(chart->plot()->yAxis2->visible());
+}
+
+void TestViewpane::millionSamplesPlotAFewPointsPerPixel()
+{
+    Viewpane view(nullptr, Global::Normal);
+    view.resize(1200, 800);
+    view.show();
+    view.showDownload(syntheticDownload(1000000));
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto* chart = view.findChild<SampleChart*>();
+    chart->resetZoom();
+    const int width = chart->plot()->axisRect()->width();
+    QVERIFY(chart->plottedPoints() <= 2 * (2 * width + 2));
+    chart->zoomBy(0.001); // about a thousand samples: each one drawn
+    QTest::qWait(10);
+    QVERIFY(chart->plottedPoints() >= 2 * 900);
+    QVERIFY(chart->plottedPoints() <= 2 * (2 * width + 2));
+}
+
+void TestViewpane::historyListsUnreadableFilesAndOpensGoodOnes()
+{
+    QTemporaryDir history;
+    const HistorySaveResult saved = HistoryStore::save(syntheticDownload(500), history.path());
+    QVERIFY(saved.ok);
+    QFile junk(history.filePath(QStringLiteral("junk.D")));
+    QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("not a database at all") > 0);
+    junk.close();
+
+    Viewpane view(nullptr, Global::Normal);
+    view.getHistoryCatalog(history.path());
+    auto* list = view.findChild<QTableView*>(QStringLiteral("tblHistory"));
+    QCOMPARE(list->model()->rowCount(), 2);
+    bool sawUnreadable = false;
+    for (int r = 0; r < 2; ++r)
+        sawUnreadable |= list->model()->index(r, HistoryListModel::ColDescription).data().toString() == QStringLiteral("Unreadable");
+    QVERIFY(sawUnreadable);
+
+    BoxCloser boxes;
+    QVERIFY(!view.openHistoryFile(junk.fileName()));
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts.first().contains(QStringLiteral("junk.D")));
+
+    QSignalSpy updated(&view, &Viewpane::updateParam);
+    QVERIFY(view.openHistoryFile(saved.filePath));
+    QCOMPARE(updated.count(), 1);
+    QCOMPARE(view.findChild<QTableView*>(QStringLiteral("tblSamples"))->model()->rowCount(), 500);
+}
+
+void TestViewpane::exportsGoThroughTheRegisteredExporter()
+{
+    Viewpane view(nullptr, Global::Normal);
+    {
+        BoxCloser boxes;
+        view.ExportToExcel(); // nothing shown: nothing happens
+        QTest::qWait(50);
+        QVERIFY(boxes.texts.isEmpty());
+        view.showDownload(syntheticDownload(10));
+        view.exportToPdf(); // no exporter: the user is told
+        QCOMPARE(boxes.texts.size(), 1);
+    }
+    FakeExporter exporter;
+    Viewpane::setExporter(&exporter);
+    view.ExportToExcel();
+    view.exportToPdf();
+    Viewpane::setExporter(nullptr);
+    QCOMPARE(exporter.excel, 1);
+    QCOMPARE(exporter.pdf, 1);
+    QVERIFY(exporter.seen && exporter.seen->count() == 10);
+}
+
+QTEST_MAIN(TestViewpane)
+#include "tst_viewpane.moc"
