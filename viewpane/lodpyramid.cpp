@@ -98,59 +98,96 @@ LodPyramid::Extent LodPyramid::extent(int first, int last) const
     return e;
 }
 
+LodPyramid::Columns LodPyramid::columnsFor(const std::vector<double>& keys, double from, double to, int columns)
+{
+    Columns c;
+    c.from = from;
+    c.to = to;
+    const int n = int(keys.size());
+    if (n == 0 || columns <= 0 || !(to > from))
+        return c;
+    const auto kb = keys.begin();
+    c.first = int(std::lower_bound(kb, kb + n, from) - kb);
+    c.last = int(std::upper_bound(kb, kb + n, to) - kb);
+    c.start = std::max(0, c.first - 1);
+    c.end = std::min(n, c.last + 1);
+    c.raw = c.last - c.first <= 2 * columns;
+    if (c.raw)
+        return c;
+    c.bounds.resize(size_t(columns) + 1);
+    c.bounds[0] = c.first;
+    const double width = (to - from) / columns;
+    int idx = c.first;
+    for (int col = 0; col < columns; ++col) {
+        // Columns hold about the same number of samples: look near the previous boundary first.
+        int j;
+        if (col == columns - 1) {
+            j = c.last;
+        } else {
+            const double edge = from + (col + 1) * width;
+            int hi = idx, step = 1;
+            while (hi < c.last && keys[size_t(hi)] < edge) {
+                idx = hi;
+                hi = std::min(c.last, hi + step);
+                step *= 2;
+            }
+            j = int(std::lower_bound(kb + idx, kb + hi, edge) - kb);
+        }
+        c.bounds[size_t(col) + 1] = j;
+        idx = j;
+    }
+    return c;
+}
+
 void LodPyramid::decimate(const std::vector<double>& keys, double from, double to, int columns,
                           QVector<double>* outKeys, QVector<double>* outValues) const
+{
+    decimate(keys, columnsFor(keys, from, to, columns), outKeys, outValues);
+}
+
+void LodPyramid::decimate(const std::vector<double>& keys, const Columns& c, QVector<double>* outKeys,
+                          QVector<double>* outValues) const
 {
     outKeys->clear();
     outValues->clear();
     const int n = std::min(int(keys.size()), size());
-    if (n == 0 || columns <= 0 || !(to > from))
+    if (n == 0 || c.end > n || c.start >= c.end)
         return;
-    const auto kb = keys.begin();
-    const int i0 = int(std::lower_bound(kb, kb + n, from) - kb);
-    const int i1 = int(std::upper_bound(kb, kb + n, to) - kb);
-    const int start = std::max(0, i0 - 1);
-    const int end = std::min(n, i1 + 1);
-
     auto push = [&](double k, double v) {
         if (std::isnan(v))
             return;
         outKeys->append(k);
         outValues->append(v);
     };
-    if (i1 - i0 <= 2 * columns) {
-        outKeys->reserve(end - start);
-        outValues->reserve(end - start);
-        for (int i = start; i < end; ++i)
+    if (c.raw) {
+        outKeys->reserve(c.end - c.start);
+        outValues->reserve(c.end - c.start);
+        for (int i = c.start; i < c.end; ++i)
             push(keys[size_t(i)], m_values[size_t(i)]);
         return;
     }
 
+    const int columns = int(c.bounds.size()) - 1;
     outKeys->reserve(2 * columns + 2);
     outValues->reserve(2 * columns + 2);
-    if (start < i0)
-        push(keys[size_t(start)], m_values[size_t(start)]);
-    const double width = (to - from) / columns;
+    if (c.start < c.first)
+        push(keys[size_t(c.start)], m_values[size_t(c.start)]);
+    const double width = (c.to - c.from) / columns;
     double previous = std::numeric_limits<double>::quiet_NaN();
-    int idx = i0;
-    for (int c = 0; c < columns && idx < i1; ++c) {
-        const int j = c == columns - 1
-            ? i1
-            : int(std::lower_bound(kb + idx, kb + i1, from + (c + 1) * width) - kb);
-        if (j > idx) {
-            const Extent e = extent(idx, j);
-            if (e.valid) {
-                const double k = from + (c + 0.5) * width;
-                const bool minFirst = std::isnan(previous)
-                    || std::abs(previous - e.min) <= std::abs(previous - e.max);
-                push(k, minFirst ? e.min : e.max);
-                if (e.max != e.min)
-                    push(k, minFirst ? e.max : e.min);
-                previous = minFirst ? e.max : e.min;
-            }
-        }
-        idx = j;
+    for (int col = 0; col < columns; ++col) {
+        const int a = c.bounds[size_t(col)], b = c.bounds[size_t(col) + 1];
+        if (b <= a)
+            continue;
+        const Extent e = extent(a, b);
+        if (!e.valid)
+            continue;
+        const double k = c.from + (col + 0.5) * width;
+        const bool minFirst = std::isnan(previous) || std::abs(previous - e.min) <= std::abs(previous - e.max);
+        push(k, minFirst ? e.min : e.max);
+        if (e.max != e.min)
+            push(k, minFirst ? e.max : e.min);
+        previous = minFirst ? e.max : e.min;
     }
-    if (end > i1)
-        push(keys[size_t(end - 1)], m_values[size_t(end - 1)]);
+    if (c.end > c.last)
+        push(keys[size_t(c.end - 1)], m_values[size_t(c.end - 1)]);
 }

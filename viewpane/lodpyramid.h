@@ -34,6 +34,19 @@ public:
     void decimate(const std::vector<double>& keys, double from, double to, int columns,
                   QVector<double>* outKeys, QVector<double>* outValues) const;
 
+    // The same in two steps, so that columns that share their keys (temperature and humidity)
+    // are found once: where each pixel column begins in keys, then its points.
+    struct Columns {
+        double from = 0, to = 0;
+        int first = 0, last = 0;  // samples in view: [first, last)
+        int start = 0, end = 0;   // with one neighbour each side
+        bool raw = true;          // few enough to draw every sample
+        std::vector<int> bounds;  // columns + 1 sample indices when not raw
+    };
+    static Columns columnsFor(const std::vector<double>& keys, double from, double to, int columns);
+    void decimate(const std::vector<double>& keys, const Columns& columns, QVector<double>* outKeys,
+                  QVector<double>* outValues) const;
+
 private:
     static constexpr int kShift = 3; // blocks grow by 8 per level
     static constexpr int kFanout = 1 << kShift;

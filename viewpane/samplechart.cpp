@@ -21,7 +21,7 @@ const QColor kLowBand(0x30, 0x60, 0xe0, 28);
 // The shortest span the time axis zooms to, in seconds.
 constexpr double kMinSpan = 60;
 // A band reaches this far beyond its threshold: further than any axis ever shows.
-constexpr double kBandReach = 1e7;
+constexpr double kBandReach = 1e6;
 
 QString wallClock(double key)
 {
@@ -67,9 +67,9 @@ SampleChart::SampleChart(QWidget* parent)
     m_plot->yAxis2->setTickLabelColor(kHumColour);
 
     m_tempGraph = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
-    m_tempGraph->setPen(QPen(kTempColour, 1.5));
+    m_tempGraph->setPen(QPen(kTempColour, 1));
     m_humGraph = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis2);
-    m_humGraph->setPen(QPen(kHumColour, 1.5));
+    m_humGraph->setPen(QPen(kHumColour, 1));
     m_markGraph = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
     m_markGraph->setLineStyle(QCPGraph::lsNone);
     m_markGraph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDiamond, QPen(Qt::black), QBrush(QColor(0xff, 0xc0, 0x20)), 11));
@@ -95,6 +95,7 @@ SampleChart::SampleChart(QWidget* parent)
     m_plot->axisRect()->setRangeZoomAxes(m_plot->xAxis, nullptr);
     m_plot->axisRect()->setRangeDragAxes(m_plot->xAxis, nullptr);
     m_plot->setNoAntialiasingOnDrag(true);
+    m_plot->setPlottingHint(QCP::phFastPolylines, true);
 
     connect(m_plot->xAxis, QOverload<const QCPRange&>::of(&QCPAxis::rangeChanged), this, [this] {
         if (m_inRangeChange)
@@ -291,11 +292,16 @@ void SampleChart::rebuildVisible()
 {
     const QCPRange r = m_plot->xAxis->range();
     const int columns = std::max(1, m_plot->axisRect()->width());
+    const LodPyramid::Columns cols = LodPyramid::columnsFor(m_series.keys, r.lower, r.upper, columns);
+    // Antialiasing only where every sample is drawn: a dense envelope gains nothing from it and
+    // costs most of the replot.
+    m_tempGraph->setAntialiased(cols.raw);
+    m_humGraph->setAntialiased(cols.raw);
     QVector<double> k, v;
-    m_tempLod.decimate(m_series.keys, r.lower, r.upper, columns, &k, &v);
+    m_tempLod.decimate(m_series.keys, cols, &k, &v);
     m_tempGraph->setData(k, v, true);
     if (!m_series.humidity.empty()) {
-        m_humLod.decimate(m_series.keys, r.lower, r.upper, columns, &k, &v);
+        m_humLod.decimate(m_series.keys, cols, &k, &v);
         m_humGraph->setData(k, v, true);
     } else {
         m_humGraph->data()->clear();
