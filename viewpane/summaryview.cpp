@@ -151,12 +151,12 @@ QString SummaryView::html(const Download& d, const Summary& s)
         if (!a.applies)
             continue;
         const bool isTemp = k < 2;
-        out += QStringLiteral("<p><b>%1</b>: ").arg(esc(names[k]));
-        if (!a.enabled) {
-            out += esc(tr("off")) + QStringLiteral("</p>");
+        const QString state = a.enabled ? verdictHtml(a.verdict) : esc(tr("off"));
+        out += QStringLiteral("<p>") + tr("%1: %2").arg(QStringLiteral("<b>%1</b>").arg(esc(names[k])), state)
+            + QStringLiteral("</p>");
+        if (!a.enabled)
             continue;
-        }
-        out += verdictHtml(a.verdict) + QStringLiteral("</p><table>");
+        out += QStringLiteral("<table>");
         out += row(tr("Threshold"), esc(isTemp ? temp(a.threshold) : hum(a.threshold)));
         out += row(tr("Rule"), esc(a.mode == 1 ? tr("Single: one excursion of at least %1").arg(durationText(a.delaySeconds))
                                                : tr("Accumulate: %1 out of range in total").arg(durationText(a.delaySeconds))));
