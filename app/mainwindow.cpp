@@ -86,6 +86,7 @@ MainWindow::MainWindow(const QString& optionsPath, QWidget* parent)
 {
     ui->setupUi(this);
     m_loglink = new Loglink(this);
+    createViewEntries();
     buildInterface();
     loadOptions();
 

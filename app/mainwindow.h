@@ -2,11 +2,14 @@
 
 #include "optionparam.h"
 
+#include <viewglobal.h>
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class DataParam;
 class DeviceParam;
@@ -18,6 +21,16 @@ class QStatusBar;
 class QToolButton;
 class Setform;
 class TitleBar;
+class Viewpane;
+
+// One data view the main window may hold: the mode it was made for, its title, and the view
+// while it is open.
+struct ViewEntry
+{
+    Global::Mode mode = Global::Normal;
+    QString name;
+    QPointer<Viewpane> view;
+};
 
 namespace Ui {
 class MainWindow;
@@ -45,6 +58,17 @@ public:
     Loglink* loglink() const { return m_loglink; }
     const OptionParam& optionParam() const { return m_optionParam; }
     QString title() const { return m_title; }
+    // The folder of stored downloads: the program's History folder unless set (tests).
+    QString historyDir() const;
+    void setHistoryDir(const QString& folder);
+
+    // The view of the first entry of this mode, or null; entry, when given, receives the entry.
+    Viewpane* findView(Global::Mode mode, ViewEntry** entry = nullptr) const;
+    // Whether there is no stored download to show.
+    bool historyIsEmpty() const;
+    // Collects into out the files of folder whose suffix equals suffix ignoring case (every file
+    // when suffix is empty), searching sub-folders too unless topLevelOnly.
+    static void findFiles(const QString& folder, const QString& suffix, bool topLevelOnly, QStringList* out);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -55,6 +79,7 @@ private slots:
     void on_actionDownloadData_triggered(bool checked = false);
     void on_actionHistory_triggered(bool checked = false);
     void on_actionSetParameters_triggered(bool checked = false);
+    void slotViewpaneClose(Global::Mode m);
     void on_actionOptions_triggered();
     void slotViewpaneUpdateParam(DeviceParam* deviceParam, DataParam* dataParam);
     void slotViewpaneDowloadProgress(int cur, int total);
@@ -83,6 +108,8 @@ private:
     void delayWithEvents(int ms);
     // Hands the user options to the data view after a change.
     void optionsChanged();
+    void createViewEntries();
+    Viewpane* openView(Global::Mode mode);
     void loadOptions();
     void placeForFirstStart();
     void saveOptions();
@@ -109,4 +136,6 @@ private:
     QToolButton* m_btnExit = nullptr;
     QString m_title;
     bool stopRequested = false;
+    std::vector<std::unique_ptr<ViewEntry>> m_viewEntries;
+    QString m_historyDir;
 };

@@ -1,25 +1,195 @@
-// The main window's side of the data view: Download, History and Export, the end of a download
-// and the signals of the view.
+// The main window's side of the data view: its entries, Download, History and Export, the end of
+// a download with its messages, and the signals of the view.
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app_log.h"
+#include "apppaths.h"
+
 #include <loglink.h>
+#include <viewpane.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QToolButton>
+
+void MainWindow::createViewEntries()
+{
+    auto entry = std::make_unique<ViewEntry>();
+    entry->mode = Global::Normal;
+    entry->name = QStringLiteral("Normal");
+    m_viewEntries.push_back(std::move(entry));
+}
+
+QString MainWindow::historyDir() const
+{
+    return m_historyDir.isEmpty() ? AppPaths::current().historyDir() : m_historyDir;
+}
+
+void MainWindow::setHistoryDir(const QString& folder)
+{
+    m_historyDir = folder;
+}
+
+Viewpane* MainWindow::findView(Global::Mode mode, ViewEntry** entry) const
+{
+    for (const std::unique_ptr<ViewEntry>& e : m_viewEntries) {
+        if (e->mode != mode)
+            continue;
+        if (entry)
+            *entry = e.get();
+        return e->view.data();
+    }
+    if (entry)
+        *entry = nullptr;
+    return nullptr;
+}
+
+Viewpane* MainWindow::openView(Global::Mode mode)
+{
+    ViewEntry* entry = nullptr;
+    Viewpane* view = findView(mode, &entry);
+    if (!view && entry && mode == Global::Normal) {
+        view = new Viewpane(m_loglink, mode, this, Qt::FramelessWindowHint);
+        connect(view, &Viewpane::subClose, this, &MainWindow::slotViewpaneClose);
+        connect(view, &Viewpane::updateParam, this, &MainWindow::slotViewpaneUpdateParam);
+        connect(view, &Viewpane::dowloadProgress, this, &MainWindow::slotViewpaneDowloadProgress);
+        view->setHistoryFilesPath(historyDir());
+        view->getHistoryCatalog(view->getHistoryFilesPath());
+        view->setAttribute(Qt::WA_DeleteOnClose);
+        view->setWindowTitle(entry->name);
+        m_mdiArea->addSubWindow(view);
+        entry->view = view;
+    }
+    if (!view)
+        return nullptr;
+    m_mdiArea->setActiveSubWindow(view);
+    view->showMaximized();
+    return view;
+}
+
+void MainWindow::slotViewpaneClose(Global::Mode m)
+{
+    ViewEntry* entry = nullptr;
+    if (Viewpane* view = findView(m, &entry)) {
+        entry->view = nullptr;
+        view->close(); // deletes itself
+        m_mdiArea->activateNextSubWindow();
+    }
+    setExportEnabled(false);
+    refreshStyle();
+}
 
 void MainWindow::on_actionDownloadData_triggered(bool checked)
 {
     Q_UNUSED(checked);
+    Viewpane* view = openView(Global::Normal);
+    if (!view)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    view->hide();
+    setExportEnabled(false);
+    view->setOptionParam(m_optionParam);
+    refreshStyle();
+    view->setEnabled(false);
+    view->doRead();
+}
+
+void MainWindow::instrumReadStoreDataCompleted()
+{
+    QApplication::restoreOverrideCursor();
+    if (Viewpane* view = findView(Global::Normal)) {
+        view->setEnabled(true);
+        view->showMaximized();
+    }
+    // The view shows and stores the download here, before the user is told.
+    QCoreApplication::processEvents();
+
+    const int announced = m_loglink->getDataParam().recordCount;
+    const int received = m_loglink->getDataStore().temperatures.size();
+    const Loglink::DownloadOutcome outcome = m_loglink->lastDownloadOutcome();
+    qCDebug(lcApp) << "MainWindow::instrumReadStoreDataCompleted" << announced << received << int(outcome);
+    // A download whose requests or import failed is a failure whatever count the logger gave
+    // (a failed store read leaves the count at 0, which would read as "empty").
+    const bool failed = outcome == Loglink::DownloadOutcome::RequestsFailed
+        || outcome == Loglink::DownloadOutcome::ImportFailed;
+    if (outcome == Loglink::DownloadOutcome::Cancelled) {
+        slotViewpaneClose(Global::Normal);
+        QMessageBox::information(this, QStringLiteral("Tempora"), tr("The download was cancelled."), QMessageBox::Ok);
+    } else if (received == 0 && (failed || announced > 0)) {
+        slotViewpaneClose(Global::Normal);
+        QMessageBox::information(this, QStringLiteral("Tempora"), tr("Failed to download data."), QMessageBox::Ok);
+    } else if (received == 0) {
+        slotViewpaneClose(Global::Normal);
+        QMessageBox::information(this, QStringLiteral("Tempora"), tr("The data is empty."), QMessageBox::Ok);
+    } else if (received < announced) {
+        // Fewer samples than the logger announced: say so instead of claiming the whole store.
+        QMessageBox::information(this, tr("Tempora"),
+                                 tr("Downloaded %1 of the %2 samples the logger announced.").arg(received).arg(announced),
+                                 QMessageBox::Ok);
+    } else {
+        QMessageBox::information(this, tr("Tempora"), tr("Successful to download data."), QMessageBox::Ok);
+    }
 }
 
 void MainWindow::on_actionHistory_triggered(bool checked)
 {
     Q_UNUSED(checked);
+    if (historyIsEmpty()) {
+        QMessageBox::information(this, QString(), tr("The history is empty."), QMessageBox::Ok);
+        return;
+    }
+    const bool existed = findView(Global::Normal) != nullptr;
+    Viewpane* view = openView(Global::Normal);
+    if (!view)
+        return;
+    view->setOptionParam(m_optionParam);
+    // A view made now read the folder when it was made; one already open reads it again.
+    if (existed)
+        view->getHistoryCatalog(view->getHistoryFilesPath());
 }
 
-void MainWindow::on_actionCSV_triggered() {}
+bool MainWindow::historyIsEmpty() const
+{
+    QStringList files;
+    findFiles(historyDir(), QStringLiteral("d"), true, &files);
+    return files.isEmpty();
+}
 
-void MainWindow::on_actionPDF_triggered() {}
+void MainWindow::findFiles(const QString& folder, const QString& suffix, bool topLevelOnly, QStringList* out)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList();
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir()) {
+            const QString name = entry.fileName();
+            // A link to a folder could lead back up the tree: followed never.
+            if (topLevelOnly || name == QLatin1String(".") || name == QLatin1String("..") || entry.isSymLink())
+                continue;
+            findFiles(entry.filePath(), suffix, topLevelOnly, out);
+        } else if (suffix.isEmpty() || entry.suffix().compare(suffix, Qt::CaseInsensitive) == 0) {
+            out->append(entry.filePath());
+        }
+    }
+}
 
-void MainWindow::instrumReadStoreDataCompleted() {}
+void MainWindow::on_actionCSV_triggered()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (Viewpane* view = findView(Global::Normal))
+        view->ExportToExcel();
+    QApplication::restoreOverrideCursor();
+}
+
+void MainWindow::on_actionPDF_triggered()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (Viewpane* view = findView(Global::Normal))
+        view->exportToPdf();
+    QApplication::restoreOverrideCursor();
+}
 
 void MainWindow::slotViewpaneUpdateParam(DeviceParam* deviceParam, DataParam* dataParam)
 {
@@ -38,6 +208,14 @@ void MainWindow::slotViewpaneDowloadProgress(int cur, int total)
     Q_UNUSED(total);
 }
 
-void MainWindow::slotDownloadProgressCanceled() {}
+void MainWindow::slotDownloadProgressCanceled()
+{
+    if (Viewpane* view = findView(Global::Normal))
+        view->setStopDownload(true);
+}
 
-void MainWindow::optionsChanged() {}
+void MainWindow::optionsChanged()
+{
+    if (Viewpane* view = findView(Global::Normal))
+        view->setOptionParam(m_optionParam);
+}
