@@ -104,8 +104,9 @@ void MainWindow::instrumReadStoreDataCompleted()
     if (Viewpane* view = findView(Global::Normal)) {
         view->setEnabled(true);
         view->showMaximized();
+        // The view stores and shows the download before the user is told.
+        view->takeDownload();
     }
-    // The view shows and stores the download here, before the user is told.
     QCoreApplication::processEvents();
 
     const int announced = m_loglink->getDataParam().recordCount;

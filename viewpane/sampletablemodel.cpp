@@ -126,7 +126,7 @@ QVariant SampleTableModel::data(const QModelIndex& index, int role) const
         }
         break;
     case Qt::TextAlignmentRole:
-        return index.column() == ColTime ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignCenter);
     default:
         break;
     }

@@ -106,10 +106,9 @@ Viewpane::Viewpane(Loglink* loglink, Global::Mode mode, QWidget* parent, Qt::Win
     d->build();
     d->retranslate();
     if (loglink) {
-        // Queued: the main window's completion slot handles pending events before it tells the
-        // user, so the view has shown and stored the download by then.
-        connect(loglink, &Loglink::ReadStoreDataCompleted, this, [this] { d->onDownloadCompleted(); },
-                Qt::QueuedConnection);
+        // The main window, connected earlier, calls takeDownload itself before it tells the user;
+        // this one serves a view on its own.
+        connect(loglink, &Loglink::ReadStoreDataCompleted, this, &Viewpane::takeDownload);
         connect(loglink, &Loglink::downloadProgress, this, [this](int done, int total) { d->onProgress(done, total); });
         connect(loglink, &Loglink::volumeWait, this,
                 [this](int attempt, int attempts) { d->onVolumeWait(attempt, attempts); });
@@ -179,7 +178,7 @@ void ViewpanePrivate::build()
     // Fixed row heights: the view never measures a million rows.
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
-    table->horizontalHeader()->setStretchLastSection(false);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     left->addWidget(chart);
     left->addWidget(table);
     left->setStretchFactor(0, 3);
@@ -449,11 +448,6 @@ void ViewpanePrivate::showDownload(Download value)
     const Thresholds thresholds = Thresholds::of(summary);
     filterBox->setChecked(false);
     tableModel->setDownload(&download, thresholds);
-    table->setColumnWidth(SampleTableModel::ColNumber, table->fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
-    table->setColumnWidth(SampleTableModel::ColTime, table->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00000")));
-    for (int c : {int(SampleTableModel::ColTemperature), int(SampleTableModel::ColHumidity)})
-        table->setColumnWidth(c, std::max(table->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")),
-                                          table->horizontalHeader()->sectionSizeHint(c)));
     chart->setSeries(chartSeriesFor(download, summary));
     summaryView->showSummary(&download, &summary);
     filterBox->setEnabled(true);
@@ -552,6 +546,11 @@ void Viewpane::setStopDownload(bool stop)
     }
     if (d->loglink)
         d->loglink->stopDownload();
+}
+
+void Viewpane::takeDownload()
+{
+    d->onDownloadCompleted();
 }
 
 void ViewpanePrivate::onDownloadCompleted()

@@ -35,6 +35,10 @@ public:
     void ExportToExcel();
     void exportToPdf();
     void setStopDownload(bool stop);
+    // Ends the download under way once Loglink has sent ReadStoreDataCompleted: closes the
+    // progress, and when the download succeeded with samples stores it in the history, shows it
+    // and emits updateParam. Once per download; later calls do nothing.
+    void takeDownload();
 
     // Shows a download without storing it (tools and tests).
     void showDownload(const Download& download);
