@@ -1,0 +1,304 @@
+// The main window's side of the data view against a simulated logger: the messages at the end of
+// a download, Export following the view, the one view reused, Cancel, and the History command.
+#include <mainwindow.h>
+
+#include <loglink.h>
+#include <simulatedlogger.h>
+#include <viewpane.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+} // namespace
+
+class TestMainWindowDataView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void endOfDownloadTellsWhatCame_data();
+    void endOfDownloadTellsWhatCame();
+    void secondDownloadReusesTheView();
+    void cancelDuringTheVolumeWait();
+    void closingTheViewDisablesExport();
+    void historyIsEmpty_data();
+    void historyIsEmpty();
+    void historyReopensAfterARestart();
+
+private:
+    SimulatedLogger* addLogger(int records, const QList<FaultRule>& faults = {});
+    void makeWindow(const QString& volumeOverride = QString());
+    bool download();
+    QToolButton* button(const char* name) const { return m_window->findChild<QToolButton*>(QLatin1String(name)); }
+    QStringList historyFiles() const { return QDir(m_history).entryList({QStringLiteral("*.d")}, QDir::Files); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_history;
+    std::unique_ptr<SimulatedLogger> m_logger;
+    std::unique_ptr<MainWindow> m_window;
+    QStringList m_boxes;
+    QTimer m_watcher;
+};
+
+void TestMainWindowDataView::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    // Message boxes run their own loops; this timer notes and answers them from inside.
+    m_watcher.setInterval(20);
+    connect(&m_watcher, &QTimer::timeout, this, [this] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (box->property("seen").toBool())
+                return;
+            box->setProperty("seen", true);
+            m_boxes << box->windowTitle() + QLatin1Char('|') + box->text();
+            QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
+        }
+    });
+    m_watcher.start();
+}
+
+void TestMainWindowDataView::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_history = m_dir->filePath(QStringLiteral("History"));
+    m_boxes.clear();
+}
+
+void TestMainWindowDataView::cleanup()
+{
+    m_window.reset();
+    m_logger.reset();
+    m_dir.reset();
+}
+
+SimulatedLogger* TestMainWindowDataView::addLogger(int records, const QList<FaultRule>& faults)
+{
+    SimulatorConfig config;
+    config.pastRecords = records;
+    config.recording = 0;
+    config.serialNumber = QStringLiteral("DV-1");
+    config.volumeDir = m_dir->filePath(QStringLiteral("VOLUME"));
+    config.faults = faults;
+    m_logger = std::make_unique<SimulatedLogger>(config);
+    if (!m_logger->plugIn())
+        qWarning() << m_logger->errorString();
+    return m_logger.get();
+}
+
+void TestMainWindowDataView::makeWindow(const QString& volumeOverride)
+{
+    m_window = std::make_unique<MainWindow>(m_dir->filePath(QStringLiteral("options.xml")));
+    m_window->setHistoryDir(m_history);
+    if (!volumeOverride.isEmpty())
+        m_window->setDeviceOverride(m_logger->portPath(), volumeOverride);
+    m_window->resize(1200, 800);
+    m_window->show();
+    QSignalSpy reads(m_window->loglink(), &Loglink::ReadParamCompleted);
+    QVERIFY(reads.wait(kWaitMs));
+}
+
+// Presses Download and waits for the box at its end.
+bool TestMainWindowDataView::download()
+{
+    const int before = m_boxes.size();
+    button("btnDownload")->click();
+    return QTest::qWaitFor([&] { return m_boxes.size() > before; }, kWaitMs);
+}
+
+void TestMainWindowDataView::endOfDownloadTellsWhatCame_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QByteArray>("csv");  // the volume's file instead of the logger's own; empty: its own
+    QTest::addColumn<int>("silentId");    // a request the logger never answers, 0 for none
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("viewOpen");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("nothing recorded") << 0 << QByteArray() << 0 << "Tempora|The data is empty." << false << 0;
+    QTest::newRow("records announced, no file on the volume")
+        << 20 << QByteArray("-") << 0 << "Tempora|Failed to download data." << false << 0;
+    // The store information never came, so the count reads 0: still a failure, not "empty".
+    QTest::newRow("store information unanswered")
+        << 20 << QByteArray() << 0xB2 << "Tempora|Failed to download data." << false << 0;
+    QTest::newRow("fewer samples than announced")
+        << 20 << QByteArray("Time,Temperature(C),Humidity\n2026/01/02  03:04:05,5.0,50\n2026/01/02  03:14:05,5.1,51\n")
+        << 0 << "Tempora|Downloaded 2 of the 20 samples the logger announced." << true << 1;
+    QTest::newRow("everything") << 20 << QByteArray() << 0 << "Tempora|Successful to download data." << true << 1;
+}
+
+void TestMainWindowDataView::endOfDownloadTellsWhatCame()
+{
+    QFETCH(int, records);
+    QFETCH(QByteArray, csv);
+    QFETCH(int, silentId);
+    QFETCH(QString, box);
+    QFETCH(bool, viewOpen);
+    QFETCH(int, stored);
+    QList<FaultRule> faults;
+    if (silentId) {
+        FaultRule rule;
+        rule.id = silentId;
+        faults << rule;
+    }
+    addLogger(records, faults);
+    QString volume;
+    if (!csv.isEmpty()) {
+        volume = m_dir->filePath(QStringLiteral("OTHER"));
+        QDir().mkpath(volume);
+        if (csv != "-")
+            QVERIFY(writeFile(volume + QStringLiteral("/LOG.CSV"), csv));
+    }
+    makeWindow(volume);
+    QVERIFY(!button("btnExport")->isEnabled());
+    QVERIFY(download());
+    QCOMPARE(m_boxes.last(), box);
+    QCOMPARE(m_window->findView(Global::Normal) != nullptr, viewOpen);
+    QCOMPARE(button("btnExport")->isEnabled(), viewOpen);
+    QCOMPARE(m_window->findChild<QAction*>(QStringLiteral("actionExport"))->isEnabled(), viewOpen);
+    QCOMPARE(historyFiles().size(), stored);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    if (viewOpen) {
+        Viewpane* view = m_window->findView(Global::Normal);
+        QVERIFY(view->isVisible());
+        QVERIFY(view->isEnabled());
+        QVERIFY(view->isMaximized());
+    }
+}
+
+void TestMainWindowDataView::secondDownloadReusesTheView()
+{
+    addLogger(30);
+    makeWindow();
+    QVERIFY(download());
+    QPointer<Viewpane> first = m_window->findView(Global::Normal);
+    QVERIFY(first);
+    // Export is off while the next download runs, on again at its end.
+    QSignalSpy completed(m_window->loglink(), &Loglink::ReadStoreDataCompleted);
+    button("btnDownload")->click();
+    QVERIFY(!button("btnExport")->isEnabled());
+    QVERIFY(!first->isVisible());
+    QVERIFY(QTest::qWaitFor([&] { return m_boxes.size() == 2; }, kWaitMs));
+    QCOMPARE(m_window->findView(Global::Normal), first.data());
+    QCOMPARE(m_window->findChildren<Viewpane*>().size(), 1);
+    QVERIFY(button("btnExport")->isEnabled());
+    QCOMPARE(historyFiles().size(), 1); // the same recording: the newer download replaced the older
+}
+
+void TestMainWindowDataView::cancelDuringTheVolumeWait()
+{
+    addLogger(20);
+    makeWindow(m_dir->filePath(QStringLiteral("NEVER")));
+    connect(m_window->loglink(), &Loglink::volumeWait, this, [this](int attempt) {
+        if (attempt == 1) // reachable by name only, as a progress dialog of old would call it
+            QMetaObject::invokeMethod(m_window.get(), "slotDownloadProgressCanceled");
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(download());
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(m_boxes.last(), QStringLiteral("Tempora|The download was cancelled."));
+    QVERIFY(!m_window->findView(Global::Normal));
+    QVERIFY(historyFiles().isEmpty());
+}
+
+void TestMainWindowDataView::closingTheViewDisablesExport()
+{
+    addLogger(10);
+    makeWindow();
+    QVERIFY(download());
+    QVERIFY(button("btnExport")->isEnabled());
+    QPointer<Viewpane> view = m_window->findView(Global::Normal);
+    view->findChild<QPushButton*>(QStringLiteral("btnCloseView"))->click();
+    QTRY_VERIFY(view.isNull());
+    QVERIFY(!m_window->findView(Global::Normal));
+    QVERIFY(!button("btnExport")->isEnabled());
+    QVERIFY(!m_window->findChild<QAction*>(QStringLiteral("actionExport"))->isEnabled());
+}
+
+void TestMainWindowDataView::historyIsEmpty_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("no folder") << QStringList() << true;
+    QTest::newRow("empty folder") << QStringList{"."} << true;
+    QTest::newRow("a download") << QStringList{"a.d"} << false;
+    QTest::newRow("upper-case suffix") << QStringList{"A.D"} << false;
+    QTest::newRow("only in a sub-folder") << QStringList{"old/a.d"} << true;
+    QTest::newRow("other suffixes") << QStringList{"a.dd", "d", "a.d.txt"} << true;
+}
+
+void TestMainWindowDataView::historyIsEmpty()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, empty);
+    for (const QString& f : files) {
+        if (f == QLatin1String("."))
+            QDir().mkpath(m_history);
+        else
+            QVERIFY(writeFile(m_history + QLatin1Char('/') + f, "x"));
+    }
+    m_window = std::make_unique<MainWindow>(m_dir->filePath(QStringLiteral("options.xml")));
+    m_window->setHistoryDir(m_history);
+    QCOMPARE(m_window->historyIsEmpty(), empty);
+    QStringList all;
+    MainWindow::findFiles(m_history, QStringLiteral("d"), false, &all);
+    QCOMPARE(all.isEmpty(), empty && !files.contains(QStringLiteral("old/a.d")));
+
+    button("btnHistory")->click();
+    if (empty) {
+        QTRY_COMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes.first(), QStringLiteral("|The history is empty."));
+        QVERIFY(!m_window->findView(Global::Normal));
+    } else {
+        QVERIFY(m_window->findView(Global::Normal));
+        QTest::qWait(50);
+        QVERIFY(m_boxes.isEmpty());
+    }
+}
+
+void TestMainWindowDataView::historyReopensAfterARestart()
+{
+    addLogger(25);
+    makeWindow();
+    QVERIFY(download());
+    m_window.reset();
+    m_window = std::make_unique<MainWindow>(m_dir->filePath(QStringLiteral("options.xml")));
+    m_window->setHistoryDir(m_history);
+    m_window->show();
+    button("btnHistory")->click();
+    Viewpane* view = m_window->findView(Global::Normal);
+    QVERIFY(view);
+    QSignalSpy updated(view, &Viewpane::updateParam);
+    QVERIFY(view->openHistoryFile(QDir(m_history).filePath(historyFiles().first())));
+    QCOMPARE(updated.count(), 1);
+    QVERIFY(button("btnExport")->isEnabled());
+    QCOMPARE(view->findChild<QAbstractItemView*>(QStringLiteral("tblSamples"))->model()->rowCount(), 25);
+}
+
+QTEST_MAIN(TestMainWindowDataView)
+#include "tst_mainwindow_dataview.moc"
