@@ -270,6 +270,9 @@ void CliRunner::onReadStoreDataCompleted()
     case Loglink::DownloadOutcome::ImportFailed:
         finish(ExitImport, QStringLiteral("the sample import failed: %1").arg(importFailureReason()));
         return;
+    case Loglink::DownloadOutcome::Cancelled: // the tool never stops a download itself
+        finish(ExitLogger, QStringLiteral("the download was stopped before its samples were imported"));
+        return;
     case Loglink::DownloadOutcome::None:
     case Loglink::DownloadOutcome::Ok:
         break;

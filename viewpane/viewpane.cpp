@@ -501,7 +501,9 @@ void Viewpane::doRead()
     d->progress = dialog;
     dialog->show();
     qCDebug(lcViewpane) << "Viewpane::doRead";
-    d->loglink->readAllData();
+    // Refused while an earlier download has not ended; its end then ends this one.
+    if (!d->loglink->readAllData())
+        qCDebug(lcViewpane) << "Viewpane::doRead" << "a download is already under way";
 }
 
 void ViewpanePrivate::onProgress(int done, int total)
@@ -566,13 +568,24 @@ void ViewpanePrivate::onDownloadCompleted()
     if (outcome != Loglink::DownloadOutcome::Ok || store.temperatures.isEmpty())
         return;
 
+    // A request that went unanswered leaves its part of the records stale: the samples are
+    // shown, but such a download never enters the history.
+    const QList<quint8> unanswered = loglink->lastDownloadFailedRequests();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Download value = Download::fromRecords(loglink->getDeviceParam(), loglink->getDataParam(), store);
-    const HistorySaveResult saved = HistoryStore::save(value, historyFolder);
+    HistorySaveResult saved;
+    if (unanswered.isEmpty())
+        saved = HistoryStore::save(value, historyFolder);
     showDownload(std::move(value));
     tabs->setCurrentWidget(dataPage);
     QApplication::restoreOverrideCursor();
-    if (!saved.ok) {
+    if (!unanswered.isEmpty()) {
+        qCDebug(lcViewpane) << "Viewpane::takeDownload" << "not stored, unanswered requests:" << unanswered;
+        showBanner(Viewpane::tr("Some of the logger's settings or alarm information could not be read, so the "
+                                "thresholds and figures may not match the logger. This download was not stored "
+                                "in the history: download again to store it."),
+                   true);
+    } else if (!saved.ok) {
         qCDebug(lcViewpane).noquote() << "Viewpane::onDownloadCompleted" << "not stored:" << saved.errorText;
         showBanner(Viewpane::tr("The download could not be stored in the history. %1").arg(HistoryListModel::errorText(saved.error)),
                    true);

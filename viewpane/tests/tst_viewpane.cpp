@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -100,6 +101,7 @@ private slots:
     }
     void downloadIsShownStoredAndReported();
     void cancelDuringTheVolumeWaitStoresNothing();
+    void failedDownloadLeavesNoHistory_data();
     void failedDownloadLeavesNoHistory();
     void chartAndTableFollowEachOther();
     void loggerWithoutHumidityHasNoHumidityAxis();
@@ -168,13 +170,25 @@ void TestViewpane::cancelDuringTheVolumeWaitStoresNothing()
     QVERIFY(historyFiles(history.path()).isEmpty());
 }
 
+void TestViewpane::failedDownloadLeavesNoHistory_data()
+{
+    QTest::addColumn<int>("silentId");
+    QTest::addColumn<bool>("shown");
+    // Without the store information nothing is imported; without the alarm information the
+    // samples come but the thresholds may be stale: shown with a warning, never stored.
+    QTest::newRow("store information unanswered") << 0xB2 << false;
+    QTest::newRow("alarm information unanswered") << 0xB4 << true;
+}
+
 void TestViewpane::failedDownloadLeavesNoHistory()
 {
+    QFETCH(int, silentId);
+    QFETCH(bool, shown);
     QTemporaryDir history;
     SimulatorConfig config;
     config.pastRecords = 50;
     FaultRule silent;
-    silent.id = 0xB4; // alarm information, never answered
+    silent.id = silentId;
     config.faults << silent;
     SimRig rig;
     QVERIFY(rig.start(config));
@@ -185,8 +199,8 @@ void TestViewpane::failedDownloadLeavesNoHistory()
     view.doRead();
     QVERIFY(completed.wait(30000));
     QTest::qWait(50);
-    QCOMPARE(rig.link.lastDownloadOutcome(), Loglink::DownloadOutcome::RequestsFailed);
-    QCOMPARE(updated.count(), 0);
+    QCOMPARE(updated.count(), shown ? 1 : 0);
+    QCOMPARE(view.findChild<QLabel*>(QStringLiteral("lblBanner"))->isVisibleTo(&view), shown);
     QVERIFY(historyFiles(history.path()).isEmpty());
 }
 
