@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -69,6 +70,7 @@ private slots:
     void statesFollowTheLogger();
     void arrivalConnectsAndRemovalDisconnects();
     void disconnectionClosesTheParametersDialog();
+    void parametersRoundTripThroughTheDialog();
     void stopEndsRecordingWithoutTheSuccessBox();
     void writeShowsTheSuccessBoxOnce();
     void failedRequestsSaySo_data();
@@ -322,6 +324,49 @@ void TestMainWindow::disconnectionClosesTheParametersDialog()
     QVERIFY(!button("btnParameters")->isEnabled());
     QVERIFY(!button("btnDownload")->isEnabled());
     QCOMPARE(m_boxes.size(), 0);
+#endif
+}
+
+void TestMainWindow::parametersRoundTripThroughTheDialog()
+{
+#ifndef LOGDESK_HAVE_SETFORM
+    QSKIP("built without the parameters dialog");
+#else
+    SimulatedLogger* logger = addLogger(false);
+    makeWindow();
+    QVERIFY(waitConnected());
+
+    QPointer<Setform> dialog;
+    enum { Filling, Written, Done } step = Filling;
+    onModal([&](QWidget* modal) {
+        auto* form = qobject_cast<Setform*>(modal);
+        if (!form || dialog)
+            return form != nullptr;
+        dialog = form;
+        auto* poll = new QTimer(form);
+        connect(poll, &QTimer::timeout, form, [&, form] {
+            if (!form->isEnabled() || QApplication::activeModalWidget() != form)
+                return;
+            auto* id = form->findChild<QSpinBox*>(QStringLiteral("spinDeviceID"));
+            if (step == Filling) {
+                id->setValue(12);
+                step = Written;
+                form->findChild<QPushButton*>(QStringLiteral("btnWrite"))->click();
+            } else if (step == Written && m_boxes.size() == 1) {
+                step = Done;
+                form->findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
+            }
+        });
+        poll->start(20);
+        return true;
+    });
+    QTimer::singleShot(0, button("btnParameters"), &QToolButton::click);
+    QTRY_VERIFY_WITH_TIMEOUT(step == Done && dialog.isNull(), kWaitMs);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.at(0).text, QStringLiteral("Successful to write parameters."));
+    QCOMPARE(logger->state().settings().deviceId, quint8(12));
+    // The read after the write shows what the logger now holds.
+    QTRY_COMPARE_WITH_TIMEOUT(labelText("lblId"), QStringLiteral("ID:012 "), kWaitMs);
 #endif
 }
 
