@@ -78,6 +78,10 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(LOGDESK_VERSION));
     AppPaths::setDemoMode(options.demo);
 
+    // Crisp icons and text on high-density screens.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+
     // A demo runs beside a real instance: it has its own options and History.
     const QString id = options.demo ? QStringLiteral("%1-demo").arg(QLatin1String(kAppId)) : QLatin1String(kAppId);
     SingleApplication app(id, argc, argv);
