@@ -1,6 +1,7 @@
 #include "apppaths.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -33,6 +34,16 @@ AppPaths AppPaths::current()
     return AppPaths(QCoreApplication::applicationDirPath(),
                     QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
                     QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), g_demo);
+}
+
+QString AppPaths::installedDataDir()
+{
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(LOGDESK_DATA_DIR)));
+}
+
+QString AppPaths::installedDocDir()
+{
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(LOGDESK_DOC_DIR)));
 }
 
 void AppPaths::setDemoMode(bool demo)

@@ -21,6 +21,10 @@ public:
     static void setDemoMode(bool demo);
     static bool demoMode();
 
+    // The installed folders of the translations and of the manuals, beside the program's folder.
+    static QString installedDataDir();
+    static QString installedDocDir();
+
     bool isPortable() const { return m_portable; }
     // The options file, "options.xml".
     QString optionsFile() const;

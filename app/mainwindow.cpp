@@ -158,6 +158,7 @@ void MainWindow::buildInterface()
         m_title = tr("%1 (demo)").arg(m_title);
     setWindowTitle(m_title);
     m_titleBar->setWindowTitle(m_title);
+    qCDebug(lcApp).noquote() << "MainWindow::MainWindow" << m_title;
     setWindowIcon(QIcon(QStringLiteral(":/image/app.ico")));
 
     auto* header = new QWidget(this);
@@ -493,7 +494,7 @@ void MainWindow::on_actionManual_triggered(bool checked)
                                  tr("The user manual \"%1\" was not found. It is looked for in the working folder, "
                                     "next to the program and in %2.")
                                      .arg(ManualLocator::fileName(m_optionParam.language),
-                                          QDir::toNativeSeparators(QStringLiteral(LOGDESK_DOC_DIR))),
+                                          QDir::toNativeSeparators(AppPaths::installedDocDir())),
                                  QMessageBox::Ok);
         return;
     }

@@ -1,5 +1,7 @@
 #include "manuallocator.h"
 
+#include "apppaths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +14,7 @@ QString ManualLocator::fileName(const QString& languageCode)
 
 QStringList ManualLocator::searchDirs()
 {
-    QStringList dirs{QDir::currentPath(), QCoreApplication::applicationDirPath(), QStringLiteral(LOGDESK_DOC_DIR)};
+    QStringList dirs{QDir::currentPath(), QCoreApplication::applicationDirPath(), AppPaths::installedDocDir()};
     dirs.removeDuplicates();
     return dirs;
 }

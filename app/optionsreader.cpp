@@ -1,6 +1,7 @@
 #include "optionsreader.h"
 
 #include "app_log.h"
+#include "apppaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,7 +100,7 @@ bool OptionsReader::loadTranslators(QCoreApplication* application, const QString
 
 QStringList OptionsReader::translationDirs()
 {
-    QStringList dirs{QDir::currentPath(), QCoreApplication::applicationDirPath(), QStringLiteral(LOGDESK_DATA_DIR)};
+    QStringList dirs{QDir::currentPath(), QCoreApplication::applicationDirPath(), AppPaths::installedDataDir()};
     dirs.removeDuplicates();
     return dirs;
 }

@@ -169,6 +169,8 @@ void TestOptionsFile::translationDirsStartWithTheWorkingDirectory()
     QVERIFY(dirs.size() >= 2);
     QCOMPARE(QFileInfo(dirs.at(0)).canonicalFilePath(), QFileInfo(m_dir->path()).canonicalFilePath());
     QCOMPARE(dirs.at(1), QCoreApplication::applicationDirPath());
+    // The installed data folder, found from the program wherever the tree was installed.
+    QCOMPARE(dirs.value(2), QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/logdesk"));
 }
 
 void TestOptionsFile::chineseTranslatorLoadsAndKeepsTheLocale()
