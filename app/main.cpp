@@ -9,6 +9,7 @@
 #include <logdesk_version.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -76,6 +77,8 @@ int main(int argc, char* argv[])
     g_previousHandler = qInstallMessageHandler(messageHandler);
     QCoreApplication::setApplicationName(QStringLiteral("logdesk"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LOGDESK_VERSION));
+    // Desktop shells match the window to its menu entry and icon by the entry's name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.logdesk.logdesk"));
     AppPaths::setDemoMode(options.demo);
 
     // Crisp icons and text on high-density screens.
