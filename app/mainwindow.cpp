@@ -38,6 +38,14 @@
 
 namespace {
 
+// The port is there but this user may not read and write it: on Linux, a logger on a system
+// without the package's udev rule, for a user outside the dialout group.
+bool portAccessDenied(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !(info.isReadable() && info.isWritable());
+}
+
 const char kHeaderButtonStyle[] =
     "QToolButton{background-color: #464646;color:#ffffff;border:0px solid #636363;border-radius:9px;padding: 3px;}"
     "QToolButton[enabled='false']{color: #666666;}"
@@ -323,7 +331,7 @@ bool MainWindow::connectDevice()
         const bool ok = m_loglink->openDevice(m_portOverride, QSerialPort::Baud115200, QSerialPort::Data8,
                                               QSerialPort::NoParity, QSerialPort::OneStop);
         if (!ok)
-            m_statusBar->showMessage(tr("Cannot open %1: %2").arg(m_portOverride, m_loglink->lastOpenError()));
+            reportOpenFailure(m_portOverride, m_portOverride);
         return ok;
     }
 
@@ -350,10 +358,32 @@ bool MainWindow::connectDevice()
     qCDebug(lcApp) << "MainWindow::connectDevice" << chosen.portName;
     const bool ok = m_loglink->open(chosen, QSerialPort::Baud115200, QSerialPort::Data8, QSerialPort::NoParity,
                                     QSerialPort::OneStop);
-    // Most often the user may not open the port (on Linux: not in the dialout group).
     if (!ok)
-        m_statusBar->showMessage(tr("Cannot open %1: %2").arg(chosen.portName, m_loglink->lastOpenError()));
+        reportOpenFailure(chosen.systemLocation, chosen.portName);
     return ok;
+}
+
+void MainWindow::reportOpenFailure(const QString& path, const QString& name)
+{
+    if (!portAccessDenied(path)) {
+        m_statusBar->showMessage(tr("Cannot open %1: %2").arg(name, m_loglink->lastOpenError()));
+        return;
+    }
+    m_statusBar->showMessage(tr("No permission to open the logger's port %1: install the Logdesk package or "
+                                "join the dialout group.")
+                                 .arg(name));
+    // Said at length once per run; every later attempt (each plug-in) only updates the status bar.
+    if (m_accessHintShown)
+        return;
+    m_accessHintShown = true;
+    QMessageBox::information(this, QString(),
+                             tr("The logger is plugged in, but your user may not open its port %1.\n\n"
+                                "Install the Logdesk package: its udev rule gives the user at the desktop "
+                                "access to the logger. Then plug the logger in again.\n\n"
+                                "Or ask your administrator to add you to the dialout group "
+                                "(sudo adduser %2 dialout), then log out and in again.")
+                                 .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(qgetenv("USER"))),
+                             QMessageBox::Ok);
 }
 
 void MainWindow::delayWithEvents(int ms)

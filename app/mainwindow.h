@@ -104,6 +104,8 @@ private:
     void showDeviceId(const DeviceParam& param);
     bool connectDevice();
     bool hasValidPort() const;
+    // A failed open in the status bar; a port the user may not open also in a box, once.
+    void reportOpenFailure(const QString& path, const QString& name);
     void connectAtStart();
     void delayWithEvents(int ms);
     // Hands the user options to the data view after a change.
@@ -138,4 +140,5 @@ private:
     bool stopRequested = false;
     std::vector<std::unique_ptr<ViewEntry>> m_viewEntries;
     QString m_historyDir;
+    bool m_accessHintShown = false;
 };

@@ -64,6 +64,22 @@
         <translation>无法打开 %1：%2</translation>
     </message>
     <message>
+        <source>No permission to open the logger's port %1: install the Logdesk package or join the dialout group.</source>
+        <translation>没有打开记录仪端口 %1 的权限：请安装 Logdesk 软件包，或加入 dialout 用户组。</translation>
+    </message>
+    <message>
+        <source>The logger is plugged in, but your user may not open its port %1.
+
+Install the Logdesk package: its udev rule gives the user at the desktop access to the logger. Then plug the logger in again.
+
+Or ask your administrator to add you to the dialout group (sudo adduser %2 dialout), then log out and in again.</source>
+        <translation>记录仪已连接，但当前用户无权打开其端口 %1。
+
+请安装 Logdesk 软件包：其中的 udev 规则让桌面前的用户可以使用记录仪。安装后请重新插入记录仪。
+
+或者请管理员将您加入 dialout 用户组（sudo adduser %2 dialout），然后注销并重新登录。</translation>
+    </message>
+    <message>
         <source>Equipments:</source>
         <translation>设备：</translation>
     </message>

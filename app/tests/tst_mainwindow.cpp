@@ -30,6 +30,7 @@
 #include <QTranslator>
 
 #include <functional>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -82,6 +83,7 @@ private slots:
     void languageDialog();
     void optionsAreWrittenAtExitAndRestored();
     void missingManualIsReported();
+    void portWithoutPermissionSaysHowToGetAccess();
 
 private:
     SimulatedLogger* addLogger(bool recording, quint8 deviceId = 7);
@@ -638,6 +640,25 @@ void TestMainWindow::missingManualIsReported()
     QTRY_COMPARE(m_boxes.size(), 1);
     QVERIFY2(m_boxes.at(0).text.contains(QStringLiteral("\"Software User Manual.pdf\" was not found")),
              qPrintable(m_boxes.at(0).text));
+}
+
+void TestMainWindow::portWithoutPermissionSaysHowToGetAccess()
+{
+    if (geteuid() == 0)
+        QSKIP("root may open any device");
+    SimulatedLogger* logger = addLogger(false);
+    QVERIFY(QFile::setPermissions(logger->portPath(), QFileDevice::ReadOwner));
+    makeWindow();
+    m_window->setDeviceOverride(logger->portPath(), logger->volumePath());
+
+    QTRY_VERIFY(m_window->statusBar()->currentMessage().contains(QStringLiteral("No permission")));
+    QVERIFY2(m_window->statusBar()->currentMessage().contains(logger->portPath()),
+             qPrintable(m_window->statusBar()->currentMessage()));
+    QTRY_COMPARE(m_boxes.size(), 1);
+    QVERIFY2(m_boxes.at(0).text.contains(QStringLiteral("udev rule"))
+                 && m_boxes.at(0).text.contains(QStringLiteral("dialout")),
+             qPrintable(m_boxes.at(0).text));
+    QVERIFY(!button("btnDownload")->isEnabled());
 }
 
 QTEST_MAIN(TestMainWindow)
