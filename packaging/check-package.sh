@@ -86,7 +86,27 @@ sim_pid=
 
 if [ -x "$bin/logdesk" ]; then
   echo "-- logdesk from the package, offscreen, in Chinese"
-  "$bin/logdesk" --version | grep -qF "$version" || fail "logdesk --version does not print $version"
+  out=$("$bin/logdesk" --version)
+  [ "$out" = "logdesk $version" ] || fail "logdesk --version printed \"$out\", the package is $version"
+  # A demo start with Chinese chosen, from a working folder without translations: they must come
+  # from the package's data folder. The options file is where the program looks: beside it when
+  # its folder is writable, else in the user's configuration folder.
+  export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+  mkdir -p "$work/cwd" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+  for dir in "$bin/demo" "$XDG_CONFIG_HOME/logdesk/demo"; do
+    mkdir -p "$dir"
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<options><Language>CN</Language></options>\n' >"$dir/options.xml"
+  done
+  (cd "$work/cwd" && QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="logdesk.app.debug=true" \
+    "$bin/logdesk" --demo --screenshot "$work/zh.png" >"$work/app.out" 2>"$work/app.log") \
+    || { cat "$work/app.log" >&2; fail "the installed program did not start and connect its demo logger"; }
+  grep -qF "loadTranslators \"$root/usr/share/logdesk/cn.qm\"" "$work/app.log" \
+    && grep -qF "loadTranslators \"$root/usr/share/logdesk/translations/qt_cn.qm\"" "$work/app.log" \
+    || { cat "$work/app.log" >&2; fail "the installed translations were not loaded"; }
+  grep -q "MainWindow::MainWindow Tempora V$version（演示）" "$work/app.log" \
+    || { grep MainWindow "$work/app.log" >&2; fail "the window title is not the Chinese one"; }
+  [ -s "$work/zh.png" ] || fail "no picture of the window"
+  [ -z "${LOGDESK_SHOTS:-}" ] || cp "$work/zh.png" "$LOGDESK_SHOTS/package-zh.png"
 fi
 
 echo "-- installed files"
