@@ -1,6 +1,7 @@
-# cmake -DSOURCE_DIR=<source tree> [-DLUPDATE=<lupdate>] -P CheckTranslations.cmake
+# cmake -DSOURCE_DIR=<source tree> [-DLUPDATE=<lupdate> -DLCONVERT=<lconvert>] -P CheckTranslations.cmake
 # Fails when a message of any "<folder>/i18n/*.ts" is unfinished or has an empty translation, and,
-# given lupdate, when a folder's sources (its tests aside) hold a text its .ts file lacks.
+# given lupdate and lconvert, when a folder's sources (its tests aside) hold a text that none of
+# its .ts files has.
 file(GLOB ts_files ${SOURCE_DIR}/*/i18n/*.ts)
 if(NOT ts_files)
   message(FATAL_ERROR "no translation files under ${SOURCE_DIR}/*/i18n")
@@ -22,35 +23,51 @@ function(unfinished_lines ts out)
 endfunction()
 
 set(failed 0)
-set(scratch ${CMAKE_CURRENT_BINARY_DIR}/check-translations)
-file(MAKE_DIRECTORY ${scratch})
+set(folders)
 foreach(ts ${ts_files})
   unfinished_lines(${ts} bad)
   if(bad)
     message(SEND_ERROR "${ts}: unfinished translations at lines ${bad}")
     set(failed 1)
-    continue()
+  else()
+    message(STATUS "${ts}: every message is translated")
   endif()
-  if(LUPDATE)
-    # The folder's texts as lupdate finds them today, merged into a copy of the file.
-    get_filename_component(i18n_dir ${ts} DIRECTORY)
-    get_filename_component(folder ${i18n_dir} DIRECTORY)
-    file(GLOB_RECURSE sources ${folder}/*.cpp ${folder}/*.h ${folder}/*.ui)
-    list(FILTER sources EXCLUDE REGEX "/(tests|i18n)/")
-    get_filename_component(name ${ts} NAME)
-    configure_file(${ts} ${scratch}/${name} COPYONLY)
-    execute_process(COMMAND ${LUPDATE} -silent -no-obsolete -locations none ${sources} -ts ${scratch}/${name}
-      RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
-    unfinished_lines(${scratch}/${name} stale)
-    if(NOT result EQUAL 0 OR stale)
-      message(SEND_ERROR "${ts}: texts in the sources of ${folder} are missing; run lupdate -no-obsolete "
-                         "-locations none on them and translate")
-      set(failed 1)
+  get_filename_component(i18n_dir ${ts} DIRECTORY)
+  get_filename_component(folder ${i18n_dir} DIRECTORY)
+  list(APPEND folders ${folder})
+endforeach()
+
+if(LUPDATE AND LCONVERT)
+  # Per folder: its .ts files merged into one scratch file, into which lupdate adds what the
+  # sources hold today; a text none of the files had comes out unfinished.
+  list(REMOVE_DUPLICATES folders)
+  set(scratch ${CMAKE_CURRENT_BINARY_DIR}/check-translations)
+  file(MAKE_DIRECTORY ${scratch})
+  foreach(folder ${folders})
+    get_filename_component(name ${folder} NAME)
+    file(GLOB folder_ts ${folder}/i18n/*_cn.ts)
+    if(NOT folder_ts)
       continue()
     endif()
-  endif()
-  message(STATUS "${ts}: every message is translated")
-endforeach()
+    set(merged ${scratch}/${name}_cn.ts)
+    set(inputs)
+    foreach(ts ${folder_ts})
+      list(APPEND inputs -i ${ts})
+    endforeach()
+    execute_process(COMMAND ${LCONVERT} ${inputs} -o ${merged} RESULT_VARIABLE merge_result
+      OUTPUT_QUIET ERROR_QUIET)
+    file(GLOB_RECURSE sources ${folder}/*.cpp ${folder}/*.h ${folder}/*.ui)
+    list(FILTER sources EXCLUDE REGEX "/(tests|i18n)/")
+    execute_process(COMMAND ${LUPDATE} -silent -no-obsolete -locations none ${sources} -ts ${merged}
+      RESULT_VARIABLE update_result OUTPUT_QUIET ERROR_QUIET)
+    unfinished_lines(${merged} stale)
+    if(NOT merge_result EQUAL 0 OR NOT update_result EQUAL 0 OR stale)
+      message(SEND_ERROR "${folder}: texts in its sources are missing from ${folder}/i18n; run lupdate "
+                         "-no-obsolete -locations none on them and translate (see ${merged})")
+      set(failed 1)
+    endif()
+  endforeach()
+endif()
 if(failed)
   message(FATAL_ERROR "translations are unfinished")
 endif()
