@@ -19,7 +19,10 @@ QString withDemo(const QString& base, bool demo)
 AppPaths::AppPaths(const QString& appDir, const QString& configDir, const QString& dataDir, bool demo)
 {
     const QFileInfo dir(appDir);
-    m_portable = dir.isDir() && dir.isWritable();
+    // An installed program (its data folder beside it) never writes into the installed tree, not
+    // even when run by the superuser, for whom every folder is writable.
+    const bool installed = QFileInfo(QDir(appDir).filePath(QStringLiteral(LOGDESK_DATA_DIR))).isDir();
+    m_portable = dir.isDir() && dir.isWritable() && !installed;
     if (m_portable) {
         m_configBase = withDemo(appDir, demo);
         m_dataBase = m_configBase;

@@ -4,8 +4,8 @@
 
 // Where the program keeps its options file and its History folder.
 //
-// A portable install (the program's directory is writable) keeps both next to the program, as
-// it always did. An installed program keeps them in the user's own folders (the per-user
+// A portable install (the program's directory is writable, and no installed data folder lies
+// beside it) keeps both next to the program, as it always did. An installed program keeps them in the user's own folders (the per-user
 // configuration and data locations), so it never needs administrator rights and never loses
 // what it stored. The demo mode keeps its own pair in a "demo" folder beside the real ones, so a
 // demonstration never mixes with real downloads.

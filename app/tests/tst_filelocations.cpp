@@ -16,6 +16,7 @@ private slots:
     void writableProgramFolderIsPortable_data();
     void writableProgramFolderIsPortable();
     void unwritableProgramFolderUsesTheUserFolders();
+    void installedProgramUsesTheUserFoldersEvenWhenWritable();
     void manualFileFollowsTheLanguage_data();
     void manualFileFollowsTheLanguage();
     void manualIsTakenFromTheFirstFolderHoldingIt();
@@ -61,6 +62,18 @@ void TestFileLocations::unwritableProgramFolderUsesTheUserFolders()
     QCOMPARE(demo.historyDir(), QStringLiteral("/home/u/.local/share/logdesk/demo/History"));
 
     QFile::setPermissions(app.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestFileLocations::installedProgramUsesTheUserFoldersEvenWhenWritable()
+{
+    // bin/ and share/logdesk/ side by side, as the package lays them out; writable, as for root.
+    QTemporaryDir prefix;
+    QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+    QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("share/logdesk")));
+    const AppPaths paths(prefix.filePath(QStringLiteral("bin")), QStringLiteral("/cfg"), QStringLiteral("/data"), false);
+    QVERIFY(!paths.isPortable());
+    QCOMPARE(paths.optionsFile(), QStringLiteral("/cfg/options.xml"));
+    QCOMPARE(paths.historyDir(), QStringLiteral("/data/History"));
 }
 
 void TestFileLocations::manualFileFollowsTheLanguage_data()
