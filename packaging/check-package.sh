@@ -89,14 +89,12 @@ if [ -x "$bin/logdesk" ]; then
   out=$("$bin/logdesk" --version)
   [ "$out" = "logdesk $version" ] || fail "logdesk --version printed \"$out\", the package is $version"
   # A demo start with Chinese chosen, from a working folder without translations: they must come
-  # from the package's data folder. The options file is where the program looks: beside it when
-  # its folder is writable, else in the user's configuration folder.
+  # from the package's data folder. An installed program keeps its options in the user's
+  # configuration folder, even when run by root.
   export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
-  mkdir -p "$work/cwd" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-  for dir in "$bin/demo" "$XDG_CONFIG_HOME/logdesk/demo"; do
-    mkdir -p "$dir"
-    printf '<?xml version="1.0" encoding="UTF-8"?>\n<options><Language>CN</Language></options>\n' >"$dir/options.xml"
-  done
+  mkdir -p "$work/cwd" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/logdesk/demo" && chmod 700 "$XDG_RUNTIME_DIR"
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n<options><Language>CN</Language></options>\n' \
+    >"$XDG_CONFIG_HOME/logdesk/demo/options.xml"
   (cd "$work/cwd" && QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="logdesk.app.debug=true" \
     "$bin/logdesk" --demo --screenshot "$work/zh.png" >"$work/app.out" 2>"$work/app.log") \
     || { cat "$work/app.log" >&2; fail "the installed program did not start and connect its demo logger"; }
@@ -106,6 +104,7 @@ if [ -x "$bin/logdesk" ]; then
   grep -q "MainWindow::MainWindow Tempora V$version（演示）" "$work/app.log" \
     || { grep MainWindow "$work/app.log" >&2; fail "the window title is not the Chinese one"; }
   [ -s "$work/zh.png" ] || fail "no picture of the window"
+  [ -z "$(find "$root" -name options.xml -o -name History)" ] || fail "the program wrote into the installed tree"
   [ -z "${LOGDESK_SHOTS:-}" ] || cp "$work/zh.png" "$LOGDESK_SHOTS/package-zh.png"
 fi
 
