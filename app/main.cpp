@@ -7,6 +7,8 @@
 #include "windowsnapshot.h"
 
 #include <logdesk_version.h>
+#include <reportexporter.h>
+#include <viewpane.h>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -96,6 +98,10 @@ int main(int argc, char* argv[])
     const AppPaths paths = AppPaths::current();
     OptionsReader reader(paths.optionsFile());
     reader.loadTranslators(&app, QStringLiteral("Language"));
+
+    // The data view's XLS and PDF exports; it outlives every view.
+    ReportExporter exporter;
+    Viewpane::setExporter(&exporter);
 
     std::unique_ptr<DemoLogger> demo;
     MainWindow window;

@@ -3,6 +3,7 @@
 #include "exportoutput.h"
 #include "historycommands.h"
 #include "jsonwriter.h"
+#include "progressline.h"
 #include "recordoutput.h"
 
 #include <download.h>
@@ -53,6 +54,8 @@ CliRunner::~CliRunner()
 
 void CliRunner::warn(const QString& message)
 {
+    if (m_progress)
+        m_progress->clear();
     m_err->write(QStringLiteral("logdesk-cli: warning: %1\n").arg(message).toUtf8());
 }
 
@@ -63,6 +66,7 @@ void CliRunner::finish(int code, const QString& message)
     qCDebug(lcCli).noquote() << "CliRunner::finish" << code;
     m_step = Step::Done;
     m_guard->stop();
+    m_progress.reset();
     if (!message.isEmpty())
         m_err->write(QStringLiteral("logdesk-cli: %1\n").arg(message).toUtf8());
     emit finished(code);
@@ -122,6 +126,7 @@ void CliRunner::start()
     connect(m_link, &Instrum::closed, this, &CliRunner::onClosed);
 
     if (m_options.command == CliOptions::Command::Download) {
+        showDownloadProgress();
         enterStep(Step::Downloading, m_stepTimeout * kDownloadTimeoutFactor);
         m_link->readAllData();
     } else {

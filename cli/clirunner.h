@@ -10,6 +10,7 @@
 
 class Download;
 class JsonWriter;
+class ProgressLine;
 class Loglink;
 class QIODevice;
 class Summary;
@@ -62,6 +63,8 @@ private:
     // The download as a value, saved to the history with --save (historycommands.cpp).
     void prepareDownload();
     void writeDownloadExtras(JsonWriter& w) const;
+    // Progress of the download on standard error when it is a terminal.
+    void showDownloadProgress();
     void finishWithDevice();
     QString importFailureReason() const;
     void warn(const QString& message);
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<Download> m_download;
     std::unique_ptr<Summary> m_summary;
     std::unique_ptr<HistorySaveResult> m_saved;
+    std::unique_ptr<ProgressLine> m_progress;
     QVector<FieldAssignment> m_assignments;
     Step m_step = Step::Idle;
     int m_stepTimeout = 60000;

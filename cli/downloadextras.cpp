@@ -5,6 +5,7 @@
 #include "exportoutput.h"
 #include "historycommands.h"
 #include "jsonwriter.h"
+#include "progressline.h"
 
 #include <download.h>
 #include <historystore.h>
@@ -13,8 +14,26 @@
 
 #include <QDir>
 
+void CliRunner::showDownloadProgress()
+{
+    m_progress = std::make_unique<ProgressLine>(m_err);
+    if (!m_progress->enabled())
+        return;
+    ProgressLine* line = m_progress.get();
+    connect(m_link, &Loglink::downloadProgress, this, [line](int done, int total) {
+        line->show(QStringLiteral("reading the logger: request %1 of %2").arg(done).arg(total), true);
+    });
+    connect(m_link, &Loglink::volumeWait, this, [line](int attempt, int attempts) {
+        line->show(QStringLiteral("waiting for the logger's volume: %1 s left").arg(attempts - attempt), true);
+    });
+}
+
 void CliRunner::prepareDownload()
 {
+    if (m_progress && m_progress->enabled()) {
+        m_progress->clear();
+        m_err->write(QStringLiteral("logdesk-cli: %1 rows imported\n").arg(m_link->getDataStore().temperatures.size()).toUtf8());
+    }
     m_download = std::make_unique<Download>(Download::fromRecords(m_link->getDeviceParam(), m_link->getDataParam(),
                                                                    m_link->getDataStore()));
     m_summary = std::make_unique<Summary>(Summary::compute(*m_download));
