@@ -185,8 +185,10 @@ double drawSummary(PageWriter& w, const ReportContent& c, double y)
     w.text(kMarginX + 8, y, kBodyW * 0.45, bannerH, verdict, Qt::AlignLeft | Qt::AlignVCenter, w.font(13, true),
            c.isAlarm() ? kAbove : kOkText);
     const Summary& s = c.summary();
-    const QString period = PdfReport::tr("%n samples, %1 to %2", nullptr, s.count)
-                               .arg(c.timeText(s.firstTime), c.timeText(s.lastTime));
+    const QString period = s.firstTime == Download::kInvalidTime
+                               ? PdfReport::tr("%n samples", nullptr, s.count)
+                               : PdfReport::tr("%n samples, %1 to %2", nullptr, s.count)
+                                     .arg(c.timeText(s.firstTime), c.timeText(s.lastTime));
     w.text(kMarginX + kBodyW * 0.4, y, kBodyW * 0.6 - 8, bannerH, period, Qt::AlignRight | Qt::AlignVCenter,
            w.font(8));
     y += bannerH + 10;

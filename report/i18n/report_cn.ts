@@ -77,42 +77,47 @@
         <translation>第 %1 页，共 %2 页</translation>
     </message>
     <message numerus="yes">
-        <location filename="../pdfreport.cpp" line="188" />
+        <location filename="../pdfreport.cpp" line="189" />
+        <source>%n samples</source>
+        <translation><numerusform>%n 个数据</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../pdfreport.cpp" line="190" />
         <source>%n samples, %1 to %2</source>
         <translation><numerusform>%n 个数据，%1 至 %2</numerusform></translation>
     </message>
     <message>
-        <location filename="../pdfreport.cpp" line="209" />
+        <location filename="../pdfreport.cpp" line="211" />
         <source>Alarms</source>
         <translation>报警</translation>
     </message>
     <message>
-        <location filename="../pdfreport.cpp" line="245" />
+        <location filename="../pdfreport.cpp" line="247" />
         <source>Marks (%1)</source>
         <translation>标记（%1）</translation>
     </message>
     <message numerus="yes">
-        <location filename="../pdfreport.cpp" line="264" />
+        <location filename="../pdfreport.cpp" line="266" />
         <source>%n more marks in the spreadsheet export.</source>
         <translation><numerusform>另有 %n 个标记，见电子表格导出。</numerusform></translation>
     </message>
     <message>
-        <location filename="../pdfreport.cpp" line="296" />
+        <location filename="../pdfreport.cpp" line="298" />
         <source>Samples %1 to %2 of %3</source>
         <translation>数据 %1 至 %2，共 %3</translation>
     </message>
     <message>
-        <location filename="../pdfreport.cpp" line="297" />
+        <location filename="../pdfreport.cpp" line="299" />
         <source>▲ above the high limit, ▼ below the low limit</source>
         <translation>▲ 高于上限，▼ 低于下限</translation>
     </message>
     <message>
-        <location filename="../pdfreport.cpp" line="407" />
+        <location filename="../pdfreport.cpp" line="409" />
         <source>The PDF report %1 could not be started.</source>
         <translation>无法开始生成 PDF 报告 %1。</translation>
     </message>
     <message>
-        <location filename="../pdfreport.cpp" line="449" />
+        <location filename="../pdfreport.cpp" line="451" />
         <source>The export was cancelled; no file was written.</source>
         <translation>导出已取消，未写入任何文件。</translation>
     </message>
