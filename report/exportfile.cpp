@@ -65,6 +65,12 @@ QString ExportFile::describeError(int errnum, const QString& path)
 
 bool ExportFile::fail(int errnum, const QString& path)
 {
+    // A folder that is there but takes no new files (a system folder such as /proc) answers
+    // as if it were missing.
+    if ((errnum == ENOENT || errnum == ENOTDIR) && QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
+        setError(tr("No file can be made in the folder of %1.").arg(nativePath(path)));
+        return false;
+    }
     setError(describeError(errnum, path));
     return false;
 }

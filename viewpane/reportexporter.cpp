@@ -75,8 +75,10 @@ void ReportExporter::run(const ViewExport& what, bool spreadsheet)
         return;
     const Download& download = *what.download;
 
-    if (m_folder.isEmpty())
+    if (m_folder.isEmpty() || !QFileInfo(m_folder).isDir())
         m_folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(m_folder).isDir())
+        m_folder = QDir::homePath();
     const QString xlsxFilter = tr("Excel workbook (*.xlsx)");
     const QString csvFilter = tr("CSV file (*.csv)");
     const QString pdfFilter = tr("PDF report (*.pdf)");

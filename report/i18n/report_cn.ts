@@ -53,13 +53,18 @@
     </message>
     <message>
         <location filename="../exportfile.cpp" line="62" />
-        <location filename="../exportfile.cpp" line="196" />
-        <location filename="../exportfile.cpp" line="212" />
+        <location filename="../exportfile.cpp" line="202" />
+        <location filename="../exportfile.cpp" line="218" />
         <source>%1 could not be written: %2.</source>
         <translation>无法写入 %1：%2。</translation>
     </message>
     <message>
-        <location filename="../exportfile.cpp" line="88" />
+        <location filename="../exportfile.cpp" line="71" />
+        <source>No file can be made in the folder of %1.</source>
+        <translation>无法在 %1 所在的文件夹中创建文件。</translation>
+    </message>
+    <message>
+        <location filename="../exportfile.cpp" line="94" />
         <source>No file name was given.</source>
         <translation>未指定文件名。</translation>
     </message>

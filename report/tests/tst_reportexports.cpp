@@ -324,6 +324,7 @@ void TestReportExports::failedExportLeavesNoFile_data()
     for (const auto& f : formats) {
         QTest::addRow("%s: a folder", f.name) << f.format << "folder" << "is a folder";
         QTest::addRow("%s: missing folder", f.name) << f.format << "missing/report" << "does not exist";
+        QTest::addRow("%s: folder without new files", f.name) << f.format << "/proc/report" << "No file can be made";
     }
 }
 
@@ -338,7 +339,7 @@ void TestReportExports::failedExportLeavesNoFile()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
 
-    const ExportResult r = exportAs(format, content, dir.filePath(target));
+    const ExportResult r = exportAs(format, content, QDir(dir.path()).filePath(target));
     QVERIFY(!r.ok);
     QVERIFY2(r.errorText.contains(words), qPrintable(r.errorText));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
