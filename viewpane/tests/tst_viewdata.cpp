@@ -1,0 +1,79 @@
+#include "testdownloads.h"
+#include "viewdata.h"
+
+#include <QtTest>
+
+#include <ctime>
+
+// The chart's series of a download: wall-clock keys in this PC's zone, order, units, thresholds.
+class TestViewData : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void keysAreTheWallClockAcrossADaylightSavingChange();
+    void seriesLeavesOutInvalidTimesAndFollowsTheDisplayUnit();
+    void onlyEnabledAlarmsGiveThresholds();
+};
+
+void TestViewData::initTestCase()
+{
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+}
+
+void TestViewData::keysAreTheWallClockAcrossADaylightSavingChange()
+{
+    // 2026-03-29 00:30 UTC is 01:30 CET; an hour later 03:30 CEST. 2026-10-25 00:30 and 01:30 UTC
+    // are both 02:30 on the wall clock.
+    const qint64 spring = QDateTime(QDate(2026, 3, 29), QTime(0, 30), Qt::UTC).toSecsSinceEpoch();
+    const qint64 autumn = QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC).toSecsSinceEpoch();
+    const QVector<qint64> wall = wallClockSeconds({spring, spring + 3600, Download::kInvalidTime, autumn, autumn + 3600});
+    auto asText = [](qint64 s) { return QDateTime::fromSecsSinceEpoch(s, Qt::UTC).toString(QStringLiteral("MM-dd HH:mm")); };
+    QCOMPARE(asText(wall[0]), QStringLiteral("03-29 01:30"));
+    QCOMPARE(asText(wall[1]), QStringLiteral("03-29 03:30"));
+    QCOMPARE(wall[2], Download::kInvalidTime);
+    QCOMPARE(asText(wall[3]), QStringLiteral("10-25 02:30"));
+    QCOMPARE(asText(wall[4]), QStringLiteral("10-25 02:30"));
+
+    // In the repeated hour (02:00, 02:30, then 02:00, 02:30 again) the keys are sorted by wall
+    // clock; samples of the same wall-clock time keep their recorded order.
+    Download d = syntheticDownload(4);
+    d.times = {autumn - 1800, autumn, autumn + 1800, autumn + 3600};
+    const ChartSeries s = chartSeriesFor(d, Summary::compute(d));
+    QVERIFY(std::is_sorted(s.keys.begin(), s.keys.end()));
+    QCOMPARE(s.sampleIndex, (std::vector<int>{0, 2, 1, 3}));
+}
+
+void TestViewData::seriesLeavesOutInvalidTimesAndFollowsTheDisplayUnit()
+{
+    Download d = syntheticDownload(5);
+    d.times[2] = Download::kInvalidTime;
+    d.temperatures[0] = 25;
+    d.downloadUnit = 1;
+    const ChartSeries s = chartSeriesFor(d, Summary::compute(d));
+    QCOMPARE(s.sampleIndex, (std::vector<int>{0, 1, 3, 4}));
+    QCOMPARE(s.temperature.front(), 77.0);
+    QCOMPARE(s.temperatureUnit, QStringLiteral("°F"));
+    QCOMPARE(s.highTemp, 8 * 1.8 + 32);
+    QCOMPARE(s.humidity.size(), size_t(4));
+
+    const Download noHumidity = syntheticDownload(5, 3);
+    const ChartSeries t = chartSeriesFor(noHumidity, Summary::compute(noHumidity));
+    QVERIFY(t.humidity.empty());
+    QVERIFY(!t.hasHighHum && !t.hasLowHum);
+}
+
+void TestViewData::onlyEnabledAlarmsGiveThresholds()
+{
+    const Download d = syntheticDownload(10); // low humidity alarm off
+    const Thresholds t = Thresholds::of(Summary::compute(d));
+    QVERIFY(t.hasHighTemp && t.hasLowTemp && t.hasHighHum);
+    QVERIFY(!t.hasLowHum);
+    QVERIFY(!t.outOfRange(5, 0)); // below a disabled threshold
+    QVERIFY(t.outOfRange(8.01, 50));
+    QVERIFY(!t.outOfRange(8, 70)); // at a threshold is in range
+}
+
+QTEST_GUILESS_MAIN(TestViewData)
+#include "tst_viewdata.moc"
