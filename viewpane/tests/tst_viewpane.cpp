@@ -291,6 +291,16 @@ void TestViewpane::historyListsUnreadableFilesAndOpensGoodOnes()
     QVERIFY(view.openHistoryFile(saved.filePath));
     QCOMPARE(updated.count(), 1);
     QCOMPARE(view.findChild<QTableView*>(QStringLiteral("tblSamples"))->model()->rowCount(), 500);
+
+    // Delete asks first (the closer answers Yes), then the list follows the folder.
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        if (list->model()->index(r, HistoryListModel::ColDescription).data().toString() == QStringLiteral("Unreadable"))
+            list->selectRow(r);
+    view.findChild<QPushButton*>(QStringLiteral("btnDeleteHistory"))->click();
+    QCOMPARE(boxes.texts.size(), 2);
+    QVERIFY(boxes.texts.last().contains(QStringLiteral("junk.D")));
+    QVERIFY(!QFile::exists(junk.fileName()));
+    QCOMPARE(list->model()->rowCount(), 1);
 }
 
 void TestViewpane::exportsGoThroughTheRegisteredExporter()
