@@ -356,19 +356,28 @@ void ViewpanePrivate::refreshCatalog()
         if (entries[i].filePath == selected)
             historyView->selectRow(i);
     }
-    QString info = entries.isEmpty()
+    const int readable = entries.size() - unreadable;
+    QString info = readable == 0
         ? Viewpane::tr("No stored downloads in %1.").arg(QDir::toNativeSeparators(catalogPath))
-        : Viewpane::tr("%n stored download(s) in %1. Double-click one to open it.", nullptr, entries.size())
+        : Viewpane::tr("%n stored download(s) in %1. Double-click one to open it.", nullptr, readable)
               .arg(QDir::toNativeSeparators(catalogPath));
     if (unreadable > 0)
-        info += QLatin1Char(' ') + Viewpane::tr("%n file(s) cannot be read; select one to see why.", nullptr, unreadable);
+        info = Viewpane::tr("%1 %2", "two sentences in a row")
+                   .arg(info, Viewpane::tr("%n file(s) cannot be read; select one to see why.", nullptr, unreadable));
     historyInfo->setText(info);
     historyView->resizeColumnToContents(HistoryListModel::ColDevice);
     historyView->resizeColumnToContents(HistoryListModel::ColPeriod);
     historyView->resizeColumnToContents(HistoryListModel::ColCount);
     historyView->resizeColumnToContents(HistoryListModel::ColVerdict);
-    if (!historyView->currentIndex().isValid() && !entries.isEmpty())
-        historyView->selectRow(entries.size() - 1);
+    // The newest readable download is where a user most likely wants to go.
+    if (!historyView->currentIndex().isValid()) {
+        for (int i = entries.size() - 1; i >= 0; --i) {
+            if (entries[i].readable) {
+                historyView->selectRow(i);
+                break;
+            }
+        }
+    }
     openButton->setEnabled(!entries.isEmpty());
     deleteButton->setEnabled(!entries.isEmpty());
 }

@@ -555,5 +555,10 @@
         <source>Some of the logger's settings or alarm information could not be read, so the thresholds and figures may not match the logger. This download was not stored in the history: download again to store it.</source>
         <translation>记录仪的部分设置或报警信息未能读取，因此阈值和统计数据可能与记录仪不符。本次下载未保存到历史记录中，请重新下载以保存。</translation>
     </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>two sentences in a row</comment>
+        <translation>%1%2</translation>
+    </message>
 </context>
 </TS>
