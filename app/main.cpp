@@ -3,6 +3,7 @@
 #include "launchoptions.h"
 #include "mainwindow.h"
 #include "optionsreader.h"
+#include "quitsignals.h"
 #include "singleapplication.h"
 #include "windowsnapshot.h"
 
@@ -94,6 +95,8 @@ int main(int argc, char* argv[])
         app.sendMessage(QLatin1String(kRaiseMessage), kMessageTimeoutMs);
         return 0;
     }
+
+    quitOnTerminationSignals(&app);
 
     const AppPaths paths = AppPaths::current();
     OptionsReader reader(paths.optionsFile());

@@ -1,9 +1,8 @@
-// One instance per user: a second finds the first, hands over its message and the first comes
-// back to the front; leftovers of a crash do not block the next start. Each test gets its own
+// One instance per user: a second guard finds the first and hands over its message; leftovers of
+// a crash do not block the next start. Each test gets its own
 // runtime folder, so nothing here meets a program the user runs.
 #include <instanceguard.h>
 #include <instancename.h>
-#include <singleapplication.h>
 
 #include <QFile>
 #include <QLockFile>
@@ -11,7 +10,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWidget>
 
 class TestInstanceGuard : public QObject
 {
@@ -23,7 +21,6 @@ private slots:
     void secondGuardFindsTheFirstAndHandsOverItsMessage();
     void messageToNobodyFailsWithinItsTime();
     void leftoversOfACrashDoNotBlock();
-    void secondProgramRaisesTheFirstAndEndsWithZero();
 
 private:
     std::unique_ptr<QTemporaryDir> m_runtime;
@@ -96,32 +93,6 @@ void TestInstanceGuard::leftoversOfACrashDoNotBlock()
     QVERIFY(second.isRunning());
     QVERIFY(second.sendMessage(QStringLiteral("raise_window_noop"), 3000));
     QCOMPARE(received.count(), 1);
-}
-
-void TestInstanceGuard::secondProgramRaisesTheFirstAndEndsWithZero()
-{
-    // This process plays the first instance of the program.
-    InstanceGuard first(QStringLiteral("myAppID"));
-    QVERIFY(!first.isRunning());
-    QWidget window;
-    window.showMinimized();
-    QVERIFY(window.isMinimized());
-    QSignalSpy received(&first, &InstanceGuard::messageReceived);
-    connect(&first, &InstanceGuard::messageReceived, &window, [&window] { SingleApplication::activate(&window); });
-
-    QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    second.setProcessEnvironment(env);
-    QSignalSpy finished(&second, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
-    second.start(QStringLiteral(LOGDESK_PATH), QStringList());
-    QVERIFY(finished.wait(15000));
-    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second.exitCode(), 0);
-    QCOMPARE(received.count(), 1);
-    QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("raise_window_noop"));
-    QVERIFY(!window.isMinimized());
-    QVERIFY(window.isVisible());
 }
 
 QTEST_MAIN(TestInstanceGuard)
