@@ -9,6 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" && pwd)
+# The installed programs must find their libraries on their own.
+unset LD_LIBRARY_PATH
 
 fail() { echo "check-package: $*" >&2; exit 1; }
 
@@ -36,8 +38,9 @@ bin="$root/usr/bin"
 [ -x "$bin/logdesk-cli" ] || fail "logdesk-cli is not in the package"
 
 echo "-- run paths"
-libdir=$(dirname "$(find "$root/usr/lib" -name libloglink.so)")
-[ -d "$libdir" ] || fail "the private library folder is missing"
+loglink=$(find "$root/usr/lib" -name libloglink.so)
+[ -n "$loglink" ] || fail "the private library folder is missing"
+libdir=$(dirname "$loglink")
 for elf in "$bin"/* "$libdir"/*.so; do
   runpath=$(readelf -d "$elf" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
   case "$runpath" in
