@@ -317,7 +317,7 @@
     </message>
     <message>
         <source>Failed to write parameters!</source>
-        <translation>参数写入失败！</translation>
+        <translation>写入参数失败！</translation>
     </message>
     <message>
         <source>UTC+%1</source>
