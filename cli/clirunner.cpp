@@ -204,6 +204,12 @@ void CliRunner::onReadParamCompleted()
         case CliOptions::Command::Write: {
             DeviceParam param = m_link->getDeviceParam();
             applyAssignments(m_assignments, param);
+            // A threshold given alone may cross the logger's other one: nothing is written then.
+            const QString conflict = thresholdConflict(param);
+            if (!conflict.isEmpty()) {
+                finish(ExitUsage, conflict);
+                return;
+            }
             param.writeFlag = 1;
             enterStep(Step::Writing, m_stepTimeout);
             m_link->writeParam(param);
@@ -282,6 +288,16 @@ void CliRunner::onReadStoreDataCompleted()
     case Loglink::DownloadOutcome::Ok:
         break;
     }
+    const Loglink::ImportReport import = m_link->lastImport();
+    const int announced = m_link->getDataParam().recordCount;
+    if (import.unreadableRows > 0)
+        warn(QStringLiteral("%1 of %2 rows of the sample file could not be read; they are kept with an invalid "
+                            "time or the value 0 (\"unreadableRows\" in the output)")
+                 .arg(import.unreadableRows)
+                 .arg(import.rows));
+    // The announced count stops at 65535; a file may hold more, never fewer.
+    if (import.rows < announced)
+        warn(QStringLiteral("the logger announced %1 records, but its sample file holds %2").arg(announced).arg(import.rows));
     const QList<quint8> failed = m_link->lastDownloadFailedRequests();
     if (!failed.isEmpty()) {
         QStringList names;
@@ -326,18 +342,29 @@ void CliRunner::onGuardTimeout()
 
 QString CliRunner::importFailureReason() const
 {
-    if (m_options.volume.isEmpty())
-        return QStringLiteral("the logger's storage volume was not found, or holds no readable CSV file "
-                              "in its top folder");
-    const QDir root(m_options.volume);
-    if (!root.exists())
+    const Loglink::ImportReport report = m_link->lastImport();
+    const QString path = QDir::toNativeSeparators(report.path);
+    switch (report.error) {
+    case Loglink::ImportError::NoVolume:
+        if (m_options.volume.isEmpty())
+            return QStringLiteral("the logger's storage volume was not found");
+        if (QFileInfo(m_options.volume).exists())
+            return QStringLiteral("%1 is a file, not a folder").arg(m_options.volume);
         return QStringLiteral("the volume folder %1 does not exist").arg(m_options.volume);
-    const QFileInfoList entries = root.entryInfoList();
-    for (const QFileInfo& entry : entries) {
-        if (entry.isFile() && entry.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("cannot read %1").arg(QDir::toNativeSeparators(entry.filePath()));
+    case Loglink::ImportError::FolderUnreadable:
+        return QStringLiteral("cannot read the folder %1: permission denied").arg(path);
+    case Loglink::ImportError::NoSampleFile:
+        return QStringLiteral("no CSV file in the top folder of %1").arg(path);
+    case Loglink::ImportError::FileUnreadable:
+        return QStringLiteral("cannot read %1: %2").arg(path, report.detail);
+    case Loglink::ImportError::FileTooLarge:
+        return QStringLiteral("%1 is too large to import (%2 bytes; at most %3)")
+            .arg(path, report.detail)
+            .arg(Loglink::kMaxSampleFileBytes);
+    case Loglink::ImportError::None:
+        break;
     }
-    return QStringLiteral("no CSV file in the top folder of %1").arg(m_options.volume);
+    return QStringLiteral("the samples could not be imported");
 }
 
 void CliRunner::finishWithDevice()
@@ -377,6 +404,13 @@ bool CliRunner::printDownload()
     w.newline();
     w.key("incomplete");
     writeRequestNames(w, m_link->lastDownloadFailedRequests());
+    w.newline();
+    w.key("importedRows");
+    w.value(qint64(m_link->lastImport().rows));
+    w.key("unreadableRows");
+    w.value(qint64(m_link->lastImport().unreadableRows));
+    w.key("announcedCount");
+    w.value(qint64(m_link->getDataParam().recordCount));
     writeDownloadExtras(w);
     w.endObject();
     w.finishLine();

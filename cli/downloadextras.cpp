@@ -35,7 +35,8 @@ void CliRunner::prepareDownload()
         m_err->write(QStringLiteral("logdesk-cli: %1 rows imported\n").arg(m_link->getDataStore().temperatures.size()).toUtf8());
     }
     m_download = std::make_unique<Download>(Download::fromRecords(m_link->getDeviceParam(), m_link->getDataParam(),
-                                                                   m_link->getDataStore()));
+                                                                   m_link->getDataStore(),
+                                                                   m_link->lastImport().unreadableRows));
     m_summary = std::make_unique<Summary>(Summary::compute(*m_download));
     if (!m_options.save)
         return;

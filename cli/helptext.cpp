@@ -45,7 +45,8 @@ Commands:
                          reads the settings, the store and alarm information and the mark,
                          then imports the samples from the CSV file on the logger's volume;
                          prints {"device": {...}, "data": {...}, "records": [...], "marks": [...],
-                         "incomplete": [...], "summary": {...}} and, with --save,
+                         "incomplete": [...], "importedRows": N, "unreadableRows": N,
+                         "announcedCount": N, "summary": {...}} and, with --save,
                          "history": {"file", "replaced"}
   history list           the stored downloads, sorted by first sample time:
                          {"folder": DIR, "entries": [...]}, one object per file with "file",
@@ -81,7 +82,11 @@ JSON:
   download output is written record by record. "incomplete" names the requests of the
   download the logger did not answer (deviceParam, alarmParam, serialNumber, description,
   configTime, language, alarmInfo, markData); their parts of the output keep default values.
-  It is empty when everything was read. The samples do not depend on them.
+  It is empty when everything was read. The samples do not depend on them. "importedRows" is
+  the number of rows taken from the logger's sample file, "unreadableRows" how many of them had
+  a time or a number that could not be read (kept with a null time or the value 0), and
+  "announcedCount" the record count the logger announced (at most 65535); standard error warns
+  when rows are unreadable or fewer than announced.
   "summary": "count", "intervalSeconds", "firstTime", "lastTime"; "temperature" and
   "humidity" (null without humidity) with "minimum", "minimumTime", "maximum", "maximumTime",
   "average", and for temperature "mkt" (mean kinetic temperature, dH = 83.144 kJ/mol); "alarms",
@@ -107,7 +112,8 @@ Spreadsheet and PDF (--xlsx, --pdf):
 
 Fields of write (FIELD=VALUE, values in the JSON forms above, without quotes):
 %1
-  Thresholds are written to the nearest 0.01 degree and 0.1 %RH. A description longer than
+  Thresholds are written to the nearest 0.01 degree and 0.1 %RH; a low threshold above its
+  high one (as given, or as the logger holds it) is refused. A description longer than
   the logger keeps is cut at a character boundary, with a warning.
 
 Exit codes:
@@ -119,8 +125,8 @@ Exit codes:
   2  usage error: unknown command, option, field or value (the message names it), or an
      output file (--csv, --xlsx, --pdf) or the standard output cannot be written
   3  no logger found, or its port cannot be opened (the message gives the reason)
-  4  the sample import failed: no volume, no CSV file in its top folder, or the file could
-     not be read
+  4  the sample import failed: no volume, a volume folder that cannot be read, no CSV file in
+     its top folder, or a file that could not be read or is too large (1 GiB at most)
   5  history: the file is missing, not a history file, damaged or of a newer program, or
      it could not be deleted; download --save: the download could not be stored (the JSON
      and the other outputs are written all the same)

@@ -180,9 +180,16 @@ ValueResult parseDateTime(const QString& text, const QDateTime& now)
     } else {
         dt = QDateTime::fromString(text, kDateTimeFormat);
         dt.setTimeSpec(Qt::LocalTime);
-        // A local time skipped by a daylight-saving change comes back shifted: refuse it.
-        if (dt.isValid() && dt.toString(kDateTimeFormat) != text) {
-            r.error = QStringLiteral("%1 does not exist in local time").arg(text);
+        // A local time skipped by a daylight-saving change comes back invalid (or shifted): the
+        // same text read as a wall-clock time in UTC, which has no gaps, tells it apart from a
+        // text that is no date-time at all.
+        const QDateTime wall =
+            text.size() == 19 && text.at(10) == QLatin1Char('T')
+                ? QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")),
+                            QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss")), Qt::UTC)
+                : QDateTime();
+        if (wall.isValid() && (!dt.isValid() || dt.toString(kDateTimeFormat) != text)) {
+            r.error = QStringLiteral("%1 does not exist in local time (a daylight-saving change skips it)").arg(text);
             return r;
         }
     }
@@ -295,6 +302,20 @@ AssignmentResult parseAssignments(const QStringList& args, const QDateTime& now)
         result.assignments.append({index, value.value});
     }
 
+    // Both thresholds of a pair given: checked now. One of them alone is checked against the
+    // logger's value once the settings are read (thresholdConflict).
+    DeviceParam given;
+    applyAssignments(result.assignments, given);
+    if (!(seen.at(fieldIndex("lowTemp")) && seen.at(fieldIndex("highTemp"))))
+        given.lowTemp = given.highTemp = 0;
+    if (!(seen.at(fieldIndex("lowHum")) && seen.at(fieldIndex("highHum"))))
+        given.lowHum = given.highHum = 0;
+    const QString conflict = thresholdConflict(given);
+    if (!conflict.isEmpty()) {
+        result.error = conflict;
+        return result;
+    }
+
     const int deviceTime = fieldIndex("deviceTime");
     const int updateTime = fieldIndex("updateTime");
     if (seen.at(deviceTime) && !seen.at(updateTime))
@@ -349,4 +370,17 @@ QString writableFieldsHelp()
         text += QStringLiteral("    %1%2\n").arg(QString::fromLatin1(field.name).leftJustified(15), rule);
     }
     return text;
+}
+
+QString thresholdConflict(const DeviceParam& param)
+{
+    if (param.lowTemp > param.highTemp)
+        return QStringLiteral("the low temperature threshold (lowTemp %1) is above the high one (highTemp %2)")
+            .arg(param.lowTemp)
+            .arg(param.highTemp);
+    if (param.lowHum > param.highHum)
+        return QStringLiteral("the low humidity threshold (lowHum %1) is above the high one (highHum %2)")
+            .arg(param.lowHum)
+            .arg(param.highHum);
+    return QString();
 }

@@ -64,3 +64,6 @@ void applyAssignments(const QVector<FieldAssignment>& assignments, DeviceParam& 
 
 // The input rules of the writable fields, one line each, for the help text.
 QString writableFieldsHelp();
+
+// Why these thresholds cannot be written (a low threshold above its high one), empty if they can.
+QString thresholdConflict(const DeviceParam& param);

@@ -300,6 +300,7 @@ bool Loglink::readAllData()
     m_dataStore.clear();
     m_deviceParam.downloadUnit = 0xFF;
     m_lastDownload = DownloadOutcome::None;
+    m_lastImport = ImportReport();
     m_downloadRequests.clear();
     m_downloadFailed.clear();
     m_downloading = true;

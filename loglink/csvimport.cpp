@@ -49,6 +49,16 @@ void truncateList(QList<T>& list, int size)
 
 bool Loglink::readStoreDataFromCSV()
 {
+    m_lastImport = ImportReport();
+    ImportReport& report = m_lastImport;
+    auto fail = [&report](ImportError error, const QString& path, const QString& detail = QString()) {
+        report.error = error;
+        report.path = path;
+        report.detail = detail;
+        qCDebug(lcLoglink).noquote() << "Loglink::readStoreDataFromCSV" << int(error) << path << detail;
+        return false;
+    };
+
     // Events handled while waiting may destroy the handler.
     const QPointer<Loglink> alive(this);
     for (int attempt = 1; attempt <= kVolumeAttempts; ++attempt) {
@@ -66,14 +76,14 @@ bool Loglink::readStoreDataFromCSV()
             return false;
     }
     const QList<QString> disks = m_flashvol->getDisks();
-    if (disks.isEmpty()) {
-        qCDebug(lcLoglink).noquote() << "Loglink::readStoreDataFromCSV" << "no volume found";
-        return false;
-    }
+    if (disks.isEmpty())
+        return fail(ImportError::NoVolume, QString());
 
     // The default listing: files and directories of the root alone, no hidden entries, by name
-    // ignoring case.
+    // ignoring case. A folder that cannot be listed looks empty: told apart here.
     const QDir root(disks.first());
+    if (!QFileInfo(root.path()).isReadable())
+        return fail(ImportError::FolderUnreadable, root.path());
     QString path;
     const QFileInfoList entries = root.entryInfoList();
     for (const QFileInfo& entry : entries) {
@@ -82,17 +92,16 @@ bool Loglink::readStoreDataFromCSV()
             break;
         }
     }
-    if (path.isEmpty()) {
-        qCDebug(lcLoglink).noquote() << "Loglink::readStoreDataFromCSV" << "no csv file in" << root.path();
-        return false;
-    }
+    if (path.isEmpty())
+        return fail(ImportError::NoSampleFile, root.path());
 
     // Binary mode: a CR before the line feed stays and is taken as white space after the number.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCDebug(lcLoglink).noquote() << "Loglink::readStoreDataFromCSV" << path << file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(ImportError::FileUnreadable, path, file.errorString());
+    // Read whole, a file this large would come back empty and pass as a file without samples.
+    if (file.size() > kMaxSampleFileBytes)
+        return fail(ImportError::FileTooLarge, path, QString::number(file.size()));
     const int timesBefore = m_dataStore.times.size();
     const int temperaturesBefore = m_dataStore.temperatures.size();
     const int humiditiesBefore = m_dataStore.humidities.size();
@@ -100,13 +109,21 @@ bool Loglink::readStoreDataFromCSV()
     const SampleCsv::Summary summary = SampleCsv::appendRows(&file, columns);
     if (file.error() != QFileDevice::NoError) {
         // A read that broke off part way would present part of the file as all of it.
-        qCDebug(lcLoglink).noquote() << "Loglink::readStoreDataFromCSV" << path << file.errorString();
         truncateList(m_dataStore.times, timesBefore);
         truncateList(m_dataStore.temperatures, temperaturesBefore);
         truncateList(m_dataStore.humidities, humiditiesBefore);
-        return false;
+        return fail(ImportError::FileUnreadable, path, file.errorString());
     }
     file.close();
-    qCDebug(lcLoglink).noquote() << "Loglink::readStoreDataFromCSV" << path << summary.rows;
+    report.path = path;
+    report.rows = summary.rows;
+    report.unreadableRows = summary.unreadable;
+    qCDebug(lcLoglink).noquote() << "Loglink::readStoreDataFromCSV" << path << summary.rows << "rows,"
+                                 << summary.unreadable << "unreadable";
     return true;
+}
+
+Loglink::ImportReport Loglink::lastImport() const
+{
+    return m_lastImport;
 }

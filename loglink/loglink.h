@@ -131,6 +131,28 @@ public:
     // Sample import from the logger's storage volume
     bool readStoreDataFromCSV();
 
+    // Why the latest sample import failed, and what it read.
+    enum class ImportError {
+        None,
+        NoVolume,         // the logger's volume did not appear
+        FolderUnreadable, // the volume's top folder could not be listed (permission denied)
+        NoSampleFile,     // no CSV file in the volume's top folder
+        FileUnreadable,   // the sample file could not be opened or read (detail says why)
+        FileTooLarge,     // the sample file is larger than an import can hold (kMaxSampleFileBytes)
+    };
+    struct ImportReport
+    {
+        ImportError error = ImportError::None;
+        QString path;           // the volume folder or the sample file concerned
+        QString detail;         // the system's reason, when there is one
+        int rows = 0;           // rows appended to the store
+        int unreadableRows = 0; // of those, rows whose time or a number could not be read
+    };
+    ImportReport lastImport() const;
+    // Far above any logger's file (about 30 bytes a sample); a file read in one piece must stay
+    // below what a QByteArray holds.
+    static constexpr qint64 kMaxSampleFileBytes = qint64(1) << 30;
+
     // How the latest download (readAllData) ended; set before ReadStoreDataCompleted.
     enum class DownloadOutcome {
         None,           // no download has ended since the last one began
@@ -178,6 +200,7 @@ private:
     DataStore m_dataStore;
     Flashvol* m_flashvol = nullptr;
     DownloadOutcome m_lastDownload = DownloadOutcome::None;
+    ImportReport m_lastImport;
     // The requests of the download under way that have not ended yet, and the ids of those that
     // ended unanswered. queueFrame collects the requests while readAllData queues them.
     QSet<const Command*> m_downloadRequests;

@@ -36,10 +36,11 @@ QDateTime generalTime(const QString& field)
     return QDateTime::fromString(field, timeFormat());
 }
 
-double generalNumber(const QString& field)
+double generalNumber(const QString& field, bool* readable)
 {
     bool ok = false;
     const double value = field.toDouble(&ok);
+    *readable = ok;
     return ok ? value : 0.0; // an overflow reports failure too, with an infinite value
 }
 
@@ -332,14 +333,18 @@ public:
     void row(const C* p, const C* end, const Text& text);
 
     int rows() const { return m_rows; }
+    int unreadable() const { return m_unreadable; }
 
 private:
     template <typename C, typename Text>
-    double number(const C* p, const C* end, const Text& text)
+    double number(const C* p, const C* end, const Text& text, bool* readable)
     {
         double value = 0;
-        if (!fastNumber(p, end, &value))
-            value = generalNumber(text(p, end));
+        if (!fastNumber(p, end, &value)) {
+            bool ok = false;
+            value = generalNumber(text(p, end), &ok);
+            *readable = *readable && ok;
+        }
         return value;
     }
 
@@ -347,6 +352,7 @@ private:
     bool m_fahrenheit;
     LocalTimes m_localTimes;
     int m_rows = 0;
+    int m_unreadable = 0;
 };
 
 template <typename C>
@@ -386,17 +392,22 @@ void RowSink::row(const C* p, const C* end, const Text& text)
     const C* const fieldEnd = findComma(comma2 + 1, end);
 
     QDateTime time;
-    if (!fastTime(p, comma1, m_localTimes, &time))
+    bool readable = true;
+    if (!fastTime(p, comma1, m_localTimes, &time)) {
         time = generalTime(text(p, comma1));
-    double temperature = number(comma1 + 1, comma2, text);
+        readable = time.isValid();
+    }
+    double temperature = number(comma1 + 1, comma2, text, &readable);
     if (m_fahrenheit)
         temperature = celsiusFromFahrenheit(temperature);
-    const double humidity = number(comma2 + 1, fieldEnd, text);
+    const double humidity = number(comma2 + 1, fieldEnd, text, &readable);
 
     m_columns.times->append(time);
     m_columns.temperatures->append(temperature);
     m_columns.humidities->append(humidity);
     ++m_rows;
+    if (!readable)
+        ++m_unreadable;
 }
 
 template <typename C>
@@ -437,6 +448,7 @@ Summary readUnits(const QString& text, const Columns& columns)
         sink.row(p, lineEnd, unitText);
     }
     summary.rows = sink.rows();
+    summary.unreadable = sink.unreadable();
     return summary;
 }
 
@@ -488,6 +500,7 @@ Summary readBytes(const QByteArray& bytes, QTextCodec* codec, const Columns& col
         }
     }
     summary.rows = sink.rows();
+    summary.unreadable = sink.unreadable();
     return summary;
 }
 
@@ -517,8 +530,8 @@ Summary appendRows(QIODevice* device, const Columns& columns)
         QTextStream stream(device);
         summary = readUnits(stream.readAll(), columns);
     }
-    qCDebug(lcLoglink).noquote() << "SampleCsv::appendRows" << codec->name() << summary.rows
-                                 << (summary.fahrenheit ? "fahrenheit" : "celsius");
+    qCDebug(lcLoglink).noquote() << "SampleCsv::appendRows" << codec->name() << summary.rows << "unreadable"
+                                 << summary.unreadable << (summary.fahrenheit ? "fahrenheit" : "celsius");
     return summary;
 }
 
@@ -532,13 +545,18 @@ Summary appendRowsPlain(QIODevice* device, const Columns& columns)
         const QStringList fields = lines.at(i).split(QLatin1Char(','));
         if (fields.size() < 3)
             continue;
-        double temperature = generalNumber(fields.at(1));
+        bool temperatureOk = false;
+        bool humidityOk = false;
+        double temperature = generalNumber(fields.at(1), &temperatureOk);
         if (summary.fahrenheit)
             temperature = celsiusFromFahrenheit(temperature);
-        columns.times->append(generalTime(fields.at(0)));
+        const QDateTime time = generalTime(fields.at(0));
+        columns.times->append(time);
         columns.temperatures->append(temperature);
-        columns.humidities->append(generalNumber(fields.at(2)));
+        columns.humidities->append(generalNumber(fields.at(2), &humidityOk));
         ++summary.rows;
+        if (!time.isValid() || !temperatureOk || !humidityOk)
+            ++summary.unreadable;
     }
     return summary;
 }

@@ -26,6 +26,8 @@ struct LOGLINK_EXPORT Columns
 struct LOGLINK_EXPORT Summary
 {
     int rows = 0;            // rows appended
+    int unreadable = 0;      // of those, rows whose time or a number could not be read (kept as an
+                             // invalid time and the value 0)
     bool fahrenheit = false; // the header marked the temperatures as degrees Fahrenheit
 };
 

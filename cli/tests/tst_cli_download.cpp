@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <unistd.h>
 
 // download end to end: logdesk-cli against a simulated logger, with the sample file on the
 // logger's own volume or on a volume folder prepared by the test.
@@ -28,6 +29,10 @@ private slots:
     void recordCountZeroTouchesNoVolume();
     void volumeAppearingLateIsWaitedFor();
     void volumeNeverAppearingExits4();
+    void importCountsAreReportedAndWarned_data();
+    void importCountsAreReportedAndWarned();
+    void importFailuresSayWhy_data();
+    void importFailuresSayWhy();
 };
 
 namespace {
@@ -88,7 +93,8 @@ void TestCliDownload::importsTheLoggersFile()
     QCOMPARE(requestNames(logger->receivedFrames()), expectedRequests);
 
     const QJsonObject json = run.json();
-    QCOMPARE(json.keys(), (QStringList{"data", "device", "incomplete", "marks", "records", "summary"}));
+    QCOMPARE(json.keys(), (QStringList{"announcedCount", "data", "device", "importedRows", "incomplete", "marks",
+                                       "records", "summary", "unreadableRows"}));
     QVERIFY(json.value("incomplete").toArray().isEmpty());
     QCOMPARE(json.value("device").toObject().value("unit").toInt(), unit);
     QCOMPARE(json.value("device").toObject().value("downloadUnit").toInt(), unit);
@@ -261,6 +267,108 @@ void TestCliDownload::volumeNeverAppearingExits4()
     QVERIFY2(run.err.contains("does not exist"), run.err);
     QVERIFY2(run.elapsedMs >= 9000, run.describe()); // it waited for the volume, about eleven seconds
     QVERIFY(!QFile::exists(csv));                    // no partial export
+}
+
+void TestCliDownload::importCountsAreReportedAndWarned_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("unreadable");
+    QTest::addColumn<QByteArray>("warning");
+    QByteArray noise(20000, '\0');
+    quint32 x = 12345;
+    for (char& byte : noise) {
+        x = x * 1103515245u + 12345u;
+        byte = char(x >> 24);
+    }
+    const QByteArray header = "Time,Temperature,Humidity\n";
+    QTest::newRow("random bytes") << noise << -1 << -1 << QByteArray("could not be read");
+    QTest::newRow("fewer rows than announced")
+        << header + "2024/01/02  03:04:05,20,50\n2024/01/02  03:05:05,21,50\n" << 2 << 0
+        << QByteArray("announced 5 records, but its sample file holds 2");
+    QTest::newRow("one row unreadable")
+        << header + "2024/01/02  03:04:05,20,50\nx,21,50\n2024/01/02  03:06:05,21,50\n2024/01/02  03:07:05,21,50\n"
+                    "2024/01/02  03:08:05,21,50\n"
+        << 5 << 1 << QByteArray("1 of 5 rows of the sample file could not be read");
+}
+
+// A file of random bytes must not pass silently as readings of 0 degrees, nor a file with fewer
+// rows than the logger announced.
+void TestCliDownload::importCountsAreReportedAndWarned()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, rows);
+    QFETCH(int, unreadable);
+    QFETCH(QByteArray, warning);
+    SimulatorConfig config;
+    config.pastRecords = 5;
+    config.volume = false;
+    auto logger = makeLogger(config);
+    QVERIFY(logger);
+    QTemporaryDir volume;
+    QFile csv(volume.filePath("LOG.CSV"));
+    QVERIFY(csv.open(QIODevice::WriteOnly) && csv.write(file) == file.size());
+    csv.close();
+
+    const CliRun run = runCli({"--port", logger->portPath(), "--volume", volume.path(), "download"});
+    QVERIFY2(run.finished && run.exitCode == 0, run.describe());
+    const QJsonObject json = run.json();
+    const int imported = json.value("importedRows").toInt(-1);
+    QCOMPARE(json.value("records").toArray().size(), imported);
+    QCOMPARE(json.value("announcedCount").toInt(), 5);
+    if (rows >= 0) {
+        QCOMPARE(imported, rows);
+        QCOMPARE(json.value("unreadableRows").toInt(), unreadable);
+    } else {
+        QVERIFY(imported > 0);
+        QCOMPARE(json.value("unreadableRows").toInt(), imported);
+    }
+    QVERIFY2(run.err.contains(warning), run.err);
+}
+
+void TestCliDownload::importFailuresSayWhy_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("volume is a regular file") << "file" << QByteArray("is a file, not a folder");
+    QTest::newRow("sample file of 2 GiB") << "huge" << QByteArray("is too large to import");
+    QTest::newRow("folder without permission") << "locked" << QByteArray("permission denied");
+}
+
+void TestCliDownload::importFailuresSayWhy()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, message);
+    if (kind == "locked" && geteuid() == 0)
+        QSKIP("root may read any folder");
+    SimulatorConfig config;
+    config.pastRecords = 3;
+    config.volume = false;
+    auto logger = makeLogger(config);
+    QVERIFY(logger);
+    QTemporaryDir dir;
+    QString volume = dir.path();
+    if (kind == "file") {
+        volume = dir.filePath("volume");
+        QFile plain(volume);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+    } else {
+        QFile csv(dir.filePath("LOG.CSV"));
+        QVERIFY(csv.open(QIODevice::WriteOnly) && csv.write("Time,Temperature,Humidity\n") > 0);
+        if (kind == "huge")
+            QVERIFY(csv.resize((qint64(2) << 30) + 10)); // sparse: takes no disk space
+        csv.close();
+        if (kind == "locked")
+            QVERIFY(QFile::setPermissions(volume, QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    // The volume is waited for up to eleven seconds when it is not a folder.
+    const CliRun run = runCli({"--port", logger->portPath(), "--volume", volume, "download"});
+    if (kind == "locked")
+        QFile::setPermissions(volume, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY2(run.finished && run.exitCode == 4, run.describe());
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains(message), run.err);
 }
 
 QTEST_GUILESS_MAIN(TestCliDownload)

@@ -13,6 +13,7 @@ class TestCliReadWrite : public QObject
     Q_OBJECT
 private slots:
     void readPrintsEverySettingAndSendsTheReadsInOrder();
+    void thresholdCrossingTheLoggersOtherIsAUsageError();
     void writeSendsExactPayloadsThenReadsBack();
     void writeCutsAChineseDescriptionAtACharacterBoundary();
     void writeRoundsThresholdsToTheNearestStep();
@@ -172,16 +173,16 @@ void TestCliReadWrite::writeRoundsThresholdsToTheNearestStep()
     auto logger = distinctiveLogger();
     QVERIFY(logger);
 
-    const CliRun run = runCli({"--port", logger->portPath(), "write", "highTemp=-4.35", "lowTemp=0.29",
+    const CliRun run = runCli({"--port", logger->portPath(), "write", "highTemp=0.29", "lowTemp=-4.35",
                                "highHum=55.56", "lowHum=0.3"});
     QVERIFY2(run.finished && run.exitCode == 0, run.describe());
 
     const QList<QByteArray> written = framesStartingWith(logger->receivedFrames(), QByteArray::fromHex("0101"));
     QCOMPARE(written.size(), 1);
-    // -435, 29, 556, 3: truncating the binary products would give -434, 28, 555, 3.
-    QCOMPARE(payloadOf(written.first()).mid(4, 8).toHex(), QByteArray("4dfe1d002c020300"));
+    // 29, -435, 556, 3: truncating the binary products would give 28, -434, 555, 3.
+    QCOMPARE(payloadOf(written.first()).mid(4, 8).toHex(), QByteArray("1d004dfe2c020300"));
     const QJsonObject device = run.json().value("device").toObject();
-    QCOMPARE(device.value("highTemp").toDouble(), -4.35);
+    QCOMPARE(device.value("lowTemp").toDouble(), -4.35);
     QCOMPARE(device.value("highHum").toDouble(), 55.6);
 }
 
@@ -257,6 +258,22 @@ void TestCliReadWrite::startWritesRecordingAndReadsItBack()
     QCOMPARE(int(quint8(payload.at(19))), 1);
     QCOMPARE(run.json().value("device").toObject().value("recording").toInt(), 1);
     QCOMPARE(int(logger->state().settings().recording), 1);
+}
+
+// A low threshold given alone may lie above the logger's high one: refused before any write.
+void TestCliReadWrite::thresholdCrossingTheLoggersOtherIsAUsageError()
+{
+    SimulatorConfig config;
+    config.recording = 0;
+    auto logger = makeLogger(config);
+    QVERIFY(logger);
+    logger->state().settings().highTemp = 3000;
+
+    const CliRun run = runCli({"--port", logger->portPath(), "write", "lowTemp=45"});
+    QVERIFY2(run.finished && run.exitCode == 2, run.describe());
+    QVERIFY2(run.err.contains("low temperature threshold (lowTemp 45) is above the high one (highTemp 30)"), run.err);
+    QVERIFY(!requestNames(logger->receivedFrames()).contains("01/01"));
+    QCOMPARE(int(logger->state().settings().lowTemp), 1000);
 }
 
 QTEST_GUILESS_MAIN(TestCliReadWrite)

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <ctime>
+
 // FIELD=VALUE of the write command: the accepted forms, the values that reach the settings
 // and the refusals, each naming the field or value at fault.
 class TestCliFields : public QObject
@@ -17,6 +19,7 @@ private slots:
     void clockValueAlsoSetsUpdateTimeUnlessGiven();
     void warnsWhenTheDescriptionWillBeCut();
     void helpListsEveryField();
+    void clockValueInADaylightSavingGapIsNamed();
 };
 
 namespace {
@@ -134,6 +137,10 @@ void TestCliFields::refusesBadAssignments_data()
     QTest::newRow("text the logger cannot encode") << QStringList{"description=🌡"} << "field \"description\"";
     QTest::newRow("appointment in the past") << QStringList{"appointTime=2026-12-17T10:30:14"} << "in the past";
     QTest::newRow("first error stops") << QStringList{"unit=1", "lowHum=-1", "bogus=1"} << "\"lowHum\"";
+    QTest::newRow("low temperature above high") << QStringList{"highTemp=20", "lowTemp=25"}
+                                                << "low temperature threshold (lowTemp 25) is above";
+    QTest::newRow("low humidity above high") << QStringList{"lowHum=60", "highHum=40.5", "lowTemp=50"}
+                                             << "low humidity threshold (lowHum 60) is above";
 }
 
 void TestCliFields::refusesBadAssignments()
@@ -189,6 +196,24 @@ void TestCliFields::helpListsEveryField()
     for (const RecordField<DeviceParam>& field : deviceParamFields())
         QVERIFY2(help.contains(QLatin1String(field.name)), field.name);
     QVERIFY(help.contains("serialNumber   read-only"));
+}
+
+// A local time that a daylight-saving change skips has its own message, not "wants a date-time".
+void TestCliFields::clockValueInADaylightSavingGapIsNamed()
+{
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const AssignmentResult gap = parseAssignments({"deviceTime=2027-03-28T02:30:00"}, kNow);
+    const AssignmentResult fine = parseAssignments({"deviceTime=2027-03-28T03:30:00"}, kNow);
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    tzset();
+    QVERIFY(!gap.ok);
+    QVERIFY2(gap.error.contains("does not exist in local time"), qPrintable(gap.error));
+    QVERIFY2(fine.ok, qPrintable(fine.error));
 }
 
 QTEST_GUILESS_MAIN(TestCliFields)

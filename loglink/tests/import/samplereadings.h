@@ -60,6 +60,8 @@ inline QString sampleReadingDifference(const QByteArray& content)
         return QStringLiteral("column lengths differ");
     if (fast.summary.fahrenheit != plain.summary.fahrenheit)
         return QStringLiteral("fahrenheit flag differs");
+    if (fast.summary.unreadable != plain.summary.unreadable)
+        return QStringLiteral("unreadable rows %1, expected %2").arg(fast.summary.unreadable).arg(plain.summary.unreadable);
     for (int i = 0; i < plain.times.size(); ++i) {
         const QDateTime& a = fast.times.at(i);
         const QDateTime& b = plain.times.at(i);

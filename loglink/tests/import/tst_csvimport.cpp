@@ -9,6 +9,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(Loglink::ImportError)
+
 namespace {
 
 const QByteArray kCelsiusHeader = "Time,Temperature(\xE2\x84\x83),Humidity(%RH)\n";
@@ -48,6 +52,9 @@ private slots:
     void appendsToWhatTheStoreHolds();
     void waitsForTheVolumeToAppear();
     void givesUpWhenTheVolumeNeverAppears();
+    void tooLargeFileFailsInsteadOfReadingAsEmpty();
+    void reportCountsRowsAndUnreadableRows();
+    void unreadableFolderIsToldApart();
 };
 
 void TestCsvImport::readsFirstCsvFileOfTheRoot_data()
@@ -82,18 +89,21 @@ void TestCsvImport::readsFirstCsvFileOfTheRoot()
 
 void TestCsvImport::failsWithoutCsvFileAndKeepsTheStore_data()
 {
+    using E = Loglink::ImportError;
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("expected");
-    QTest::newRow("csv only in a subfolder") << "sub/data.csv" << false;
-    QTest::newRow("no csv file") << "data.txt" << false;
-    QTest::newRow("a folder named like a csv file") << "folder.csv/x.txt" << false;
-    QTest::newRow("empty file") << "data.csv" << true;
+    QTest::addColumn<Loglink::ImportError>("error");
+    QTest::newRow("csv only in a subfolder") << "sub/data.csv" << false << E::NoSampleFile;
+    QTest::newRow("no csv file") << "data.txt" << false << E::NoSampleFile;
+    QTest::newRow("a folder named like a csv file") << "folder.csv/x.txt" << false << E::NoSampleFile;
+    QTest::newRow("empty file") << "data.csv" << true << E::None;
 }
 
 void TestCsvImport::failsWithoutCsvFileAndKeepsTheStore()
 {
     QFETCH(QString, file);
     QFETCH(bool, expected);
+    QFETCH(Loglink::ImportError, error);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QFileInfo(dir.filePath(file)).path()));
     QVERIFY(writeFile(dir.filePath(file), QByteArray()));
@@ -101,6 +111,7 @@ void TestCsvImport::failsWithoutCsvFileAndKeepsTheStore()
     link.setVolumeRoot(dir.path());
     prefill(link.getDataStore());
     QCOMPARE(link.readStoreDataFromCSV(), expected);
+    QCOMPARE(link.lastImport().error, error);
     QCOMPARE(link.getDataStore().temperatures, QList<double>{-5.0});
     QCOMPARE(link.getDataStore().humidities, QList<double>{12.0});
     QCOMPARE(link.getDataStore().times.size(), 1);
@@ -213,6 +224,57 @@ void TestCsvImport::givesUpWhenTheVolumeNeverAppears()
     QVERIFY2(elapsed >= 10900 && elapsed < 30000, qPrintable(QString::number(elapsed)));
     QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
     QCOMPARE(link.getDataStore().temperatures, QList<double>{-5.0});
+}
+
+// A file of 2 GiB or more cannot be read in one piece: the read came back empty and the import
+// reported success with no rows.
+void TestCsvImport::tooLargeFileFailsInsteadOfReadingAsEmpty()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("LOG.CSV")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(kCelsiusHeader + "2024/01/02  03:04:05,20,50\n") > 0);
+    // Sparse: no disk space is taken.
+    QVERIFY(file.resize((qint64(2) << 30) + 100));
+    file.close();
+    Loglink link;
+    link.setVolumeRoot(dir.path());
+    prefill(link.getDataStore());
+    QVERIFY(!link.readStoreDataFromCSV());
+    QCOMPARE(link.lastImport().error, Loglink::ImportError::FileTooLarge);
+    QCOMPARE(link.lastImport().path, file.fileName());
+    QCOMPARE(link.getDataStore().temperatures, QList<double>{-5.0});
+}
+
+void TestCsvImport::reportCountsRowsAndUnreadableRows()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("a.csv")),
+                      kCelsiusHeader + "2024/01/02  03:04:05,20,50\n2024/01/02  03:04:06,??,50\n"
+                                       "2024/13/02  03:04:07,20,50\n2024/01/02  03:04:08,21,51\n"));
+    Loglink link;
+    link.setVolumeRoot(dir.path());
+    QVERIFY(link.readStoreDataFromCSV());
+    const Loglink::ImportReport report = link.lastImport();
+    QCOMPARE(report.error, Loglink::ImportError::None);
+    QCOMPARE(report.rows, 4);
+    QCOMPARE(report.unreadableRows, 2);
+    QCOMPARE(link.getDataStore().temperatures.size(), 4);
+}
+
+void TestCsvImport::unreadableFolderIsToldApart()
+{
+    if (geteuid() == 0)
+        QSKIP("root may read any folder");
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("a.csv")), kCelsiusHeader));
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::WriteOwner | QFile::ExeOwner));
+    Loglink link;
+    link.setVolumeRoot(dir.path());
+    const bool imported = link.readStoreDataFromCSV();
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!imported);
+    QCOMPARE(link.lastImport().error, Loglink::ImportError::FolderUnreadable);
 }
 
 QTEST_MAIN(TestCsvImport)

@@ -2,6 +2,7 @@
 // timeSpec(), validity, wall-clock fields), same numbers to the bit.
 #include "samplereadings.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTextCodec>
 
@@ -66,6 +67,7 @@ private slots:
     void byteWiseLocaleCodecMatchesTextStream();
     void readsValuesAndUnits_data();
     void readsValuesAndUnits();
+    void randomBytesAreCountedUnreadable();
 };
 
 void TestSampleCsv::rowMatchesGeneralConversions_data()
@@ -256,16 +258,21 @@ void TestSampleCsv::readsValuesAndUnits_data()
     QTest::addColumn<double>("temperature"); // of the first row
     QTest::addColumn<double>("humidity");
     QTest::addColumn<bool>("validTime");
+    QTest::addColumn<int>("unreadable"); // rows whose time or a number could not be read
     QTest::newRow("celsius") << QByteArray("Time,Temperature(\xE2\x84\x83),Humidity\n2024/01/02  03:04:05,23.5,45.6\n")
-                             << 1 << false << 23.5 << 45.6 << true;
+                             << 1 << false << 23.5 << 45.6 << true << 0;
     QTest::newRow("fahrenheit") << QByteArray("Time,Temperature(\xE2\x84\x89),Humidity\n2024/01/02  03:04:05,77,45.6\n")
-                                << 1 << true << 25.0 << 45.6 << true;
+                                << 1 << true << 25.0 << 45.6 << true << 0;
     QTest::newRow("one space in the time") << QByteArray("T\n2024/01/02 03:04:05,1.5,2.5\n") << 1 << false << 1.5 << 2.5
-                                           << false;
+                                           << false << 1;
     QTest::newRow("short rows skipped") << QByteArray("T\n1,2\n\n2024/01/02  03:04:05,1,2\r\n\r\n") << 1 << false << 1.0
-                                        << 2.0 << true;
+                                        << 2.0 << true << 0;
     QTest::newRow("failed numbers give 0") << QByteArray("T\n2024/01/02  03:04:05,abc,1e999\n") << 1 << false << 0.0 << 0.0
-                                           << true;
+                                           << true << 1;
+    QTest::newRow("one of three rows unreadable")
+        << QByteArray("T\n2024/01/02  03:04:05,1,2\n2024/01/02  03:04:06,x,2\n2024/01/02  03:04:07,1.5,-\n") << 3 << false
+        << 1.0 << 2.0 << true << 2;
+    QTest::newRow("empty fields") << QByteArray("T\n,,\n") << 1 << false << 0.0 << 0.0 << false << 1;
 }
 
 void TestSampleCsv::readsValuesAndUnits()
@@ -276,8 +283,11 @@ void TestSampleCsv::readsValuesAndUnits()
     QFETCH(double, temperature);
     QFETCH(double, humidity);
     QFETCH(bool, validTime);
+    QFETCH(int, unreadable);
     const SampleReading parsed = readSamples(content, false);
     QCOMPARE(parsed.summary.rows, rows);
+    QCOMPARE(parsed.summary.unreadable, unreadable);
+    QCOMPARE(readSamples(content, true).summary.unreadable, unreadable);
     QCOMPARE(parsed.times.size(), rows);
     QCOMPARE(parsed.humidities.size(), rows);
     QCOMPARE(parsed.summary.fahrenheit, fahrenheit);
@@ -287,6 +297,20 @@ void TestSampleCsv::readsValuesAndUnits()
     QCOMPARE(parsed.times.first().timeSpec(), Qt::LocalTime);
     if (validTime)
         QCOMPARE(parsed.times.first(), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::LocalTime));
+}
+
+// A file of random bytes must not pass as readings of 0 degrees: what it yields as rows is
+// counted unreadable.
+void TestSampleCsv::randomBytesAreCountedUnreadable()
+{
+    QRandomGenerator random(8);
+    QByteArray content(32768, '\0');
+    for (char& byte : content)
+        byte = char(random.bounded(256));
+    const SampleReading parsed = readSamples(content, false);
+    QVERIFY(parsed.summary.rows > 10);
+    QCOMPARE(parsed.summary.unreadable, parsed.summary.rows);
+    QCOMPARE(sampleReadingDifference(content), QString());
 }
 
 QTEST_GUILESS_MAIN(TestSampleCsv)
