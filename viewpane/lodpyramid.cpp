@@ -98,7 +98,21 @@ LodPyramid::Extent LodPyramid::extent(int first, int last) const
     return e;
 }
 
-LodPyramid::Columns LodPyramid::columnsFor(const std::vector<double>& keys, double from, double to, int columns)
+double LodPyramid::regularStep(const std::vector<double>& keys)
+{
+    if (keys.size() < 2)
+        return 0;
+    const double step = keys[1] - keys[0];
+    if (!(step > 0))
+        return 0;
+    for (size_t i = 2; i < keys.size(); ++i)
+        if (keys[i] != keys[0] + double(i) * step)
+            return 0;
+    return step;
+}
+
+LodPyramid::Columns LodPyramid::columnsFor(const std::vector<double>& keys, double from, double to, int columns,
+                                           double step)
 {
     Columns c;
     c.from = from;
@@ -123,6 +137,14 @@ LodPyramid::Columns LodPyramid::columnsFor(const std::vector<double>& keys, doub
         int j;
         if (col == columns - 1) {
             j = c.last;
+        } else if (step > 0) {
+            // The first key at or after the edge, computed, then checked against the keys.
+            const double edge = from + (col + 1) * width;
+            j = int(std::clamp(std::ceil((edge - keys[0]) / step), double(idx), double(c.last)));
+            while (j > idx && keys[size_t(j) - 1] >= edge)
+                --j;
+            while (j < c.last && keys[size_t(j)] < edge)
+                ++j;
         } else {
             const double edge = from + (col + 1) * width;
             int hi = idx, step = 1;

@@ -43,7 +43,11 @@ public:
         bool raw = true;          // few enough to draw every sample
         std::vector<int> bounds;  // columns + 1 sample indices when not raw
     };
-    static Columns columnsFor(const std::vector<double>& keys, double from, double to, int columns);
+    // step: the keys' spacing when every key is keys[0] + i * step (found once with regularStep),
+    // which places the columns by arithmetic instead of searching; 0 to search.
+    static Columns columnsFor(const std::vector<double>& keys, double from, double to, int columns, double step = 0);
+    // The spacing of keys when they are exactly evenly spaced, else 0.
+    static double regularStep(const std::vector<double>& keys);
     void decimate(const std::vector<double>& keys, const Columns& columns, QVector<double>* outKeys,
                   QVector<double>* outValues) const;
 

@@ -70,6 +70,9 @@ SampleChart::SampleChart(QWidget* parent)
     m_tempGraph->setPen(QPen(kTempColour, 1));
     m_humGraph = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis2);
     m_humGraph->setPen(QPen(kHumColour, 1));
+    // The pyramids already give at most two points per pixel column.
+    m_tempGraph->setAdaptiveSampling(false);
+    m_humGraph->setAdaptiveSampling(false);
     m_markGraph = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
     m_markGraph->setLineStyle(QCPGraph::lsNone);
     m_markGraph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDiamond, QPen(Qt::black), QBrush(QColor(0xff, 0xc0, 0x20)), 11));
@@ -166,6 +169,7 @@ void SampleChart::setSeries(ChartSeries series)
     m_series = std::move(series);
     m_tempLod = LodPyramid(m_series.temperature);
     m_humLod = LodPyramid(m_series.humidity);
+    m_keyStep = LodPyramid::regularStep(m_series.keys);
     m_selected = -1;
     m_selTemp->data()->clear();
     m_selHum->data()->clear();
@@ -298,7 +302,7 @@ void SampleChart::rebuildVisible()
 {
     const QCPRange r = m_plot->xAxis->range();
     const int columns = std::max(1, m_plot->axisRect()->width());
-    const LodPyramid::Columns cols = LodPyramid::columnsFor(m_series.keys, r.lower, r.upper, columns);
+    const LodPyramid::Columns cols = LodPyramid::columnsFor(m_series.keys, r.lower, r.upper, columns, m_keyStep);
     // Antialiasing only where every sample is drawn: a dense envelope gains nothing from it and
     // costs most of the replot.
     m_tempGraph->setAntialiased(cols.raw);

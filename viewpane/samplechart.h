@@ -66,6 +66,7 @@ private:
     ChartSeries m_series;
     LodPyramid m_tempLod;
     LodPyramid m_humLod;
+    double m_keyStep = 0; // the keys' spacing when even (the usual case), else 0
     int m_selected = -1; // key index
     bool m_inRangeChange = false;
 };

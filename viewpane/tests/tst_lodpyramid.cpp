@@ -55,6 +55,7 @@ private slots:
     void decimateKeepsEveryColumnsExtremes_data();
     void decimateKeepsEveryColumnsExtremes();
     void decimateFewSamplesGivesEverySample();
+    void unevenKeysHaveNoStep();
 };
 
 void TestLodPyramid::extentIsExactForAnyRange_data()
@@ -106,10 +107,14 @@ void TestLodPyramid::decimateKeepsEveryColumnsExtremes_data()
     QTest::addColumn<double>("from");
     QTest::addColumn<double>("to");
     QTest::addColumn<int>("columns");
+    QTest::addColumn<bool>("byStep"); // columns placed by the keys' even spacing instead of a search
     // Keys are 0, 10, 20, ... for 100000 samples.
-    QTest::newRow("everything") << 0.0 << 999990.0 << 1000;
-    QTest::newRow("zoomed in, odd width") << 123456.0 << 456789.0 << 777;
-    QTest::newRow("range past both ends") << -5000.0 << 1200000.0 << 640;
+    for (bool byStep : {false, true}) {
+        const char* how = byStep ? ", by step" : ", searched";
+        QTest::newRow(qPrintable(QStringLiteral("everything%1").arg(how))) << 0.0 << 999990.0 << 1000 << byStep;
+        QTest::newRow(qPrintable(QStringLiteral("zoomed in, odd width%1").arg(how))) << 123456.0 << 456789.0 << 777 << byStep;
+        QTest::newRow(qPrintable(QStringLiteral("range past both ends%1").arg(how))) << -5000.0 << 1200000.0 << 640 << byStep;
+    }
 }
 
 void TestLodPyramid::decimateKeepsEveryColumnsExtremes()
@@ -117,6 +122,7 @@ void TestLodPyramid::decimateKeepsEveryColumnsExtremes()
     QFETCH(double, from);
     QFETCH(double, to);
     QFETCH(int, columns);
+    QFETCH(bool, byStep);
     const int n = 100000;
     const std::vector<double> v = series(n, 3);
     std::vector<double> keys(static_cast<size_t>(n));
@@ -124,7 +130,9 @@ void TestLodPyramid::decimateKeepsEveryColumnsExtremes()
         keys[size_t(i)] = i * 10.0;
     const LodPyramid p(v);
     QVector<double> ks, vs;
-    p.decimate(keys, from, to, columns, &ks, &vs);
+    const double step = byStep ? LodPyramid::regularStep(keys) : 0;
+    QCOMPARE(LodPyramid::regularStep(keys), 10.0);
+    p.decimate(keys, LodPyramid::columnsFor(keys, from, to, columns, step), &ks, &vs);
     QVERIFY(ks.size() <= 2 * columns + 2);
     QVERIFY(std::is_sorted(ks.begin(), ks.end()));
 
@@ -169,6 +177,14 @@ void TestLodPyramid::decimateFewSamplesGivesEverySample()
     QCOMPARE(vs, (QVector<double>{3, 4, 5}));
     p.decimate(keys, 0, 5, 100, &ks, &vs);
     QCOMPARE(vs, (QVector<double>{1, 3, 4, 5, 6}));
+}
+
+void TestLodPyramid::unevenKeysHaveNoStep()
+{
+    QCOMPARE(LodPyramid::regularStep({0, 10, 20, 30}), 10.0);
+    QCOMPARE(LodPyramid::regularStep({0, 10, 20, 31}), 0.0);
+    QCOMPARE(LodPyramid::regularStep({5, 5, 5}), 0.0);
+    QCOMPARE(LodPyramid::regularStep({5}), 0.0);
 }
 
 QTEST_GUILESS_MAIN(TestLodPyramid)
