@@ -632,7 +632,8 @@ HistorySaveResult HistoryStore::save(const Download& download, const QString& fo
     auto failed = [&r](HistoryError error, const QString& text) {
         r.error = error;
         r.errorText = text;
-        qCWarning(lcDataset) << "HistoryStore::save" << text;
+        // The caller tells the user; a warning here would say it twice on a terminal.
+        qCDebug(lcDataset) << "HistoryStore::save" << text;
         return r;
     };
     if (download.isEmpty())
@@ -743,7 +744,7 @@ HistoryOpenResult HistoryStore::open(const QString& path)
         result.download = Download();
         result.error = f.error;
         result.errorText = describe(path, f);
-        qCWarning(lcDataset) << "HistoryStore::open" << result.errorText;
+        qCDebug(lcDataset) << "HistoryStore::open" << result.errorText;
         return result;
     }
     result.ok = true;
@@ -798,7 +799,7 @@ HistoryRemoveResult HistoryStore::remove(const QString& path)
         }
     }
     if (!r.ok)
-        qCWarning(lcDataset) << "HistoryStore::remove" << r.errorText;
+        qCDebug(lcDataset) << "HistoryStore::remove" << r.errorText;
     return r;
 }
 
