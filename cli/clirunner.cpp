@@ -8,6 +8,7 @@
 
 #include <download.h>
 #include <historystore.h>
+#include <exportfile.h>
 #include <loglink.h>
 #include <summary.h>
 
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcCli, "logdesk.cli")
@@ -98,9 +98,11 @@ void CliRunner::start()
     }
 
     if (!m_options.csvFile.isEmpty()) {
-        // Opened before the logger is asked anything, so a bad path costs no download.
-        m_csv = std::make_unique<QSaveFile>(m_options.csvFile);
-        if (!m_csv->open(QIODevice::WriteOnly)) {
+        // Opened before the logger is asked anything, so a bad path costs no download. A target
+        // that is no regular file (a device, a FIFO, /dev/stdout) is written in place, never
+        // replaced by a file renamed over it.
+        m_csv = std::make_unique<ExportFile>(m_options.csvFile);
+        if (!m_csv->open()) {
             finish(ExitUsage, QStringLiteral("cannot write %1: %2").arg(m_options.csvFile, m_csv->errorString()));
             return;
         }
@@ -313,7 +315,7 @@ void CliRunner::onReadStoreDataCompleted()
         return;
     }
     if (m_csv) {
-        if (!writeSamplesCsv(m_csv.get(), m_link->getDataStore()) || !m_csv->commit()) {
+        if (!writeSamplesCsv(m_csv->device(), m_link->getDataStore()) || !m_csv->commit()) {
             finish(ExitUsage, QStringLiteral("cannot write %1: %2").arg(m_options.csvFile, m_csv->errorString()));
             return;
         }

@@ -15,7 +15,7 @@ class Loglink;
 class QIODevice;
 class Summary;
 struct HistorySaveResult;
-class QSaveFile;
+class ExportFile;
 class QTimer;
 
 // The tool's exit codes.
@@ -75,7 +75,7 @@ private:
     QIODevice* m_err;
     Loglink* m_link = nullptr;
     QTimer* m_guard = nullptr;
-    std::unique_ptr<QSaveFile> m_csv;
+    std::unique_ptr<ExportFile> m_csv;
     std::unique_ptr<Download> m_download;
     std::unique_ptr<Summary> m_summary;
     std::unique_ptr<HistorySaveResult> m_saved;

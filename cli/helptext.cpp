@@ -102,7 +102,7 @@ CSV (--csv):
   a header line "time,temperature,humidity", then one line per sample: the time as
   yyyy-MM-ddTHH:mm:ss (empty when the logger's time stamp could not be read), the temperature
   in degrees Celsius, the humidity in %RH; "\n" line ends, UTF-8. The file is written only
-  when the samples were imported.
+  when the samples were imported; a device or pipe given as FILE is written in place.
 
 Spreadsheet and PDF (--xlsx, --pdf):
   in the unit the logger displayed at the download (degrees Celsius or Fahrenheit) and %RH,

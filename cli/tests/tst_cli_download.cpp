@@ -14,6 +14,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // download end to end: logdesk-cli against a simulated logger, with the sample file on the
@@ -33,6 +35,7 @@ private slots:
     void importCountsAreReportedAndWarned();
     void importFailuresSayWhy_data();
     void importFailuresSayWhy();
+    void csvTargetThatIsNoRegularFileIsWrittenInPlace();
 };
 
 namespace {
@@ -369,6 +372,33 @@ void TestCliDownload::importFailuresSayWhy()
     QVERIFY2(run.finished && run.exitCode == 4, run.describe());
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains(message), run.err);
+}
+
+// --csv to a FIFO (or a device, /dev/stdout) was renamed over with a regular file: run as root,
+// --csv /dev/null replaced the system's /dev/null.
+void TestCliDownload::csvTargetThatIsNoRegularFileIsWrittenInPlace()
+{
+    SimulatorConfig config;
+    config.pastRecords = 3;
+    auto logger = makeLogger(config);
+    QVERIFY(logger);
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("samples.fifo");
+    QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    // The reader keeps the FIFO open, so the tool's open does not block.
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+
+    const CliRun run = runCli({"--port", logger->portPath(), "--volume", logger->volumePath(), "download", "--csv", fifo});
+    QByteArray received(65536, '\0');
+    const ssize_t n = ::read(reader, received.data(), size_t(received.size()));
+    ::close(reader);
+    QVERIFY2(run.finished && run.exitCode == 0, run.describe());
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()); // still the FIFO
+    QVERIFY(n > 0);
+    received.truncate(int(n));
+    QVERIFY2(received.startsWith("time,temperature,humidity\n"), received.left(80));
+    QCOMPARE(received.count('\n'), 4);
 }
 
 QTEST_GUILESS_MAIN(TestCliDownload)

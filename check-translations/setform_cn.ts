@@ -1,0 +1,331 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>Setform</name>
+    <message>
+        <source>Parameters</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; text-decoration: underline;&quot;&gt;Device&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; text-decoration: underline;&quot;&gt;设备&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>型号</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <source>℃</source>
+        <translation>℃</translation>
+    </message>
+    <message>
+        <source>℉</source>
+        <translation>℉</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>英文</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>中文</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>编号</translation>
+    </message>
+    <message>
+        <source>SN</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Time&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;时间&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>时区</translation>
+    </message>
+    <message>
+        <source>PC</source>
+        <translation>电脑</translation>
+    </message>
+    <message>
+        <source>PC time</source>
+        <translation>电脑时间</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>Device time</source>
+        <translation>设备时间</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>同步</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; text-decoration: underline;&quot;&gt;Alarm&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; text-decoration: underline;&quot;&gt;报警&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>Delay</source>
+        <translation>延时</translation>
+    </message>
+    <message>
+        <source>High Temperature</source>
+        <translation>高温</translation>
+    </message>
+    <message>
+        <source>High Temperature mode</source>
+        <translation>高温报警模式</translation>
+    </message>
+    <message>
+        <source>Single</source>
+        <translation>单次</translation>
+    </message>
+    <message>
+        <source>Accumulate</source>
+        <translation>累计</translation>
+    </message>
+    <message>
+        <source>High Temperature threshold</source>
+        <translation>高温报警阈值</translation>
+    </message>
+    <message>
+        <source>High Temperature delay hours</source>
+        <translation>高温报警延时（时）</translation>
+    </message>
+    <message>
+        <source>H</source>
+        <translation>时</translation>
+    </message>
+    <message>
+        <source>High Temperature delay minutes</source>
+        <translation>高温报警延时（分）</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>分</translation>
+    </message>
+    <message>
+        <source>High Temperature delay seconds</source>
+        <translation>高温报警延时（秒）</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Low Temperature</source>
+        <translation>低温</translation>
+    </message>
+    <message>
+        <source>Low Temperature mode</source>
+        <translation>低温报警模式</translation>
+    </message>
+    <message>
+        <source>Low Temperature threshold</source>
+        <translation>低温报警阈值</translation>
+    </message>
+    <message>
+        <source>Low Temperature delay hours</source>
+        <translation>低温报警延时（时）</translation>
+    </message>
+    <message>
+        <source>Low Temperature delay minutes</source>
+        <translation>低温报警延时（分）</translation>
+    </message>
+    <message>
+        <source>Low Temperature delay seconds</source>
+        <translation>低温报警延时（秒）</translation>
+    </message>
+    <message>
+        <source>High Humidity</source>
+        <translation>高湿度</translation>
+    </message>
+    <message>
+        <source>High Humidity mode</source>
+        <translation>高湿度报警模式</translation>
+    </message>
+    <message>
+        <source>High Humidity threshold</source>
+        <translation>高湿度报警阈值</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>High Humidity delay hours</source>
+        <translation>高湿度报警延时（时）</translation>
+    </message>
+    <message>
+        <source>High Humidity delay minutes</source>
+        <translation>高湿度报警延时（分）</translation>
+    </message>
+    <message>
+        <source>High Humidity delay seconds</source>
+        <translation>高湿度报警延时（秒）</translation>
+    </message>
+    <message>
+        <source>Low Humidity</source>
+        <translation>低湿度</translation>
+    </message>
+    <message>
+        <source>Low Humidity mode</source>
+        <translation>低湿度报警模式</translation>
+    </message>
+    <message>
+        <source>Low Humidity threshold</source>
+        <translation>低湿度报警阈值</translation>
+    </message>
+    <message>
+        <source>Low Humidity delay hours</source>
+        <translation>低湿度报警延时（时）</translation>
+    </message>
+    <message>
+        <source>Low Humidity delay minutes</source>
+        <translation>低湿度报警延时（分）</translation>
+    </message>
+    <message>
+        <source>Low Humidity delay seconds</source>
+        <translation>低湿度报警延时（秒）</translation>
+    </message>
+    <message>
+        <source>Temperature Adjusting</source>
+        <translation>温度校准</translation>
+    </message>
+    <message>
+        <source>Humidity Adjusting</source>
+        <translation>湿度校准</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; text-decoration: underline;&quot;&gt;Sampling&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; text-decoration: underline;&quot;&gt;采样&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Recording Mode</source>
+        <translation>记录模式</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>普通</translation>
+    </message>
+    <message>
+        <source>Circulatory</source>
+        <translation>循环</translation>
+    </message>
+    <message>
+        <source>Interval</source>
+        <translation>记录间隔</translation>
+    </message>
+    <message>
+        <source>Interval hours</source>
+        <translation>记录间隔（时）</translation>
+    </message>
+    <message>
+        <source>Interval minutes</source>
+        <translation>记录间隔（分）</translation>
+    </message>
+    <message>
+        <source>Interval seconds</source>
+        <translation>记录间隔（秒）</translation>
+    </message>
+    <message>
+        <source>Delay minutes</source>
+        <translation>启动延时（分钟）</translation>
+    </message>
+    <message>
+        <source>Start with</source>
+        <translation>启动方式</translation>
+    </message>
+    <message>
+        <source>Software</source>
+        <translation>软件</translation>
+    </message>
+    <message>
+        <source>Appointment</source>
+        <translation>定时</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>按键</translation>
+    </message>
+    <message>
+        <source>Appointment time</source>
+        <translation>定时启动时间</translation>
+    </message>
+    <message>
+        <source>Stop with Key</source>
+        <translation>允许按键停止</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>写入</translation>
+    </message>
+    <message>
+        <source>&amp;Write</source>
+        <translation>写入(&amp;W)</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>&amp;Read</source>
+        <translation>读取(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>关闭(&amp;C)</translation>
+    </message>
+    <message>
+        <source>UTC%1 (unchanged)</source>
+        <translation>UTC%1（保持不变）</translation>
+    </message>
+    <message>
+        <source>The bespoke time must be greater than the current time.</source>
+        <translation>定时启动时间必须晚于当前时间。</translation>
+    </message>
+    <message>
+        <source>Failed to write parameters!</source>
+        <translation>写入参数失败！</translation>
+    </message>
+    <message>
+        <source>UTC+%1</source>
+        <translation>UTC+%1</translation>
+    </message>
+    <message>
+        <source>UTC%1</source>
+        <translation>UTC%1</translation>
+    </message>
+</context>
+</TS>

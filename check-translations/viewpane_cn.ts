@@ -1,0 +1,611 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>HistoryListModel</name>
+    <message>
+        <source>The download holds no samples.</source>
+        <translation>该下载不含任何样本。</translation>
+    </message>
+    <message>
+        <source>The history folder cannot be used. Check that it exists and that you may write to it.</source>
+        <translation>无法使用历史记录文件夹。请检查该文件夹是否存在，以及您是否有写入权限。</translation>
+    </message>
+    <message>
+        <source>The file could not be written. Check the free space on the disk.</source>
+        <translation>无法写入文件。请检查磁盘剩余空间。</translation>
+    </message>
+    <message>
+        <source>The file no longer exists.</source>
+        <translation>该文件已不存在。</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>这不是一个普通文件。</translation>
+    </message>
+    <message>
+        <source>This file is not a stored download.</source>
+        <translation>该文件不是已保存的下载数据。</translation>
+    </message>
+    <message>
+        <source>The file is damaged and cannot be read.</source>
+        <translation>该文件已损坏，无法读取。</translation>
+    </message>
+    <message>
+        <source>The file was stored by a newer version of this program. Update the program to open it.</source>
+        <translation>该文件由本程序的较新版本保存。请更新程序后再打开。</translation>
+    </message>
+    <message>
+        <source>The file could not be deleted.</source>
+        <translation>无法删除该文件。</translation>
+    </message>
+    <message>
+        <source>Unreadable</source>
+        <translation>无法读取</translation>
+    </message>
+    <message>
+        <source>%1  ID %2  SN %3</source>
+        <translation>%1  ID %2  序列号 %3</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 至 %2</translation>
+    </message>
+    <message>
+        <source>ALARM</source>
+        <translation>报警</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <translation>时间段</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>样本</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>结论</translation>
+    </message>
+</context>
+<context>
+    <name>ReportExporter</name>
+    <message>
+        <source>Excel workbook (*.xlsx)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV file (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF report (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export to a spreadsheet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export a PDF report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writing %1 ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation type="unfinished">导出</translation>
+    </message>
+    <message>
+        <source>The export was saved as %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The export failed. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SampleChart</name>
+    <message>
+        <source>Show all</source>
+        <translation>显示全部</translation>
+    </message>
+    <message>
+        <source>Show the whole recording (Home)</source>
+        <translation>显示整个记录（Home 键）</translation>
+    </message>
+    <message>
+        <source>Show the whole recording</source>
+        <translation>显示整个记录</translation>
+    </message>
+    <message>
+        <source>Chart of temperature and humidity</source>
+        <translation>温湿度曲线图</translation>
+    </message>
+    <message>
+        <source>Mouse wheel or + and - zoom, drag or the arrow keys pan, Home shows everything, a click selects the nearest sample</source>
+        <translation>鼠标滚轮或 + 和 - 键缩放，拖动或方向键平移，Home 键显示全部，单击选中最近的样本</translation>
+    </message>
+    <message>
+        <source>Values at the cursor</source>
+        <translation>光标处的数值</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Temperature (%1)</source>
+        <translation>温度（%1）</translation>
+    </message>
+    <message>
+        <source>Humidity (%RH)</source>
+        <translation>湿度（%RH）</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>温度</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>湿度</translation>
+    </message>
+    <message>
+        <source>Marks</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>Move the mouse over the chart to read the values</source>
+        <translation>将鼠标移到曲线图上即可读取数值</translation>
+    </message>
+    <message>
+        <source>%1   Temperature %2 %3</source>
+        <translation>%1   温度 %2 %3</translation>
+    </message>
+    <message>
+        <source>   Humidity %1 %RH</source>
+        <translation>   湿度 %1 %RH</translation>
+    </message>
+</context>
+<context>
+    <name>SampleTableModel</name>
+    <message>
+        <source>invalid time</source>
+        <translation>无效时间</translation>
+    </message>
+    <message>
+        <source>Above the high alarm threshold</source>
+        <translation>高于报警上限</translation>
+    </message>
+    <message>
+        <source>Below the low alarm threshold</source>
+        <translation>低于报警下限</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Temperature (%1)</source>
+        <translation>温度（%1）</translation>
+    </message>
+    <message>
+        <source>Humidity (%RH)</source>
+        <translation>湿度（%RH）</translation>
+    </message>
+</context>
+<context>
+    <name>SummaryView</name>
+    <message>
+        <source>%1 d</source>
+        <translation>%1 天</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 小时</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 分钟</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>ALARM</source>
+        <translation>报警</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>The key may stop recording</source>
+        <translation>允许按键停止记录</translation>
+    </message>
+    <message>
+        <source>The key may not stop recording</source>
+        <translation>不允许按键停止记录</translation>
+    </message>
+    <message>
+        <source>Unknown (%1)</source>
+        <translation>未知（%1）</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>摘要</translation>
+    </message>
+    <message>
+        <source>Overall verdict: %1</source>
+        <translation>总体结论：%1</translation>
+    </message>
+    <message>
+        <source>Overall verdict:</source>
+        <translation>总体结论：</translation>
+    </message>
+    <message>
+        <source>Logger</source>
+        <translation>记录仪</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>型号</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>Device ID</source>
+        <translation>设备 ID</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>Time zone</source>
+        <translation>时区</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>记录</translation>
+    </message>
+    <message>
+        <source>First sample</source>
+        <translation>第一个样本</translation>
+    </message>
+    <message>
+        <source>Last sample</source>
+        <translation>最后一个样本</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>持续时间</translation>
+    </message>
+    <message>
+        <source>%1 (the logger announced %2)</source>
+        <translation>%1（记录仪报告为 %2）</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>样本</translation>
+    </message>
+    <message>
+        <source>Interval</source>
+        <translation>记录间隔</translation>
+    </message>
+    <message>
+        <source>Start mode</source>
+        <translation>启动方式</translation>
+    </message>
+    <message>
+        <source>Stop mode</source>
+        <translation>停止方式</translation>
+    </message>
+    <message>
+        <source>Values</source>
+        <translation>数值</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation>最小值</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1，于 %2</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>Average</source>
+        <translation>平均值</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>温度</translation>
+    </message>
+    <message>
+        <source>Mean kinetic temperature</source>
+        <translation>平均动力学温度</translation>
+    </message>
+    <message>
+        <source>not available</source>
+        <translation>无法计算</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>湿度</translation>
+    </message>
+    <message>
+        <source>Alarms</source>
+        <translation>报警</translation>
+    </message>
+    <message>
+        <source>High temperature</source>
+        <translation>高温</translation>
+    </message>
+    <message>
+        <source>Low temperature</source>
+        <translation>低温</translation>
+    </message>
+    <message>
+        <source>High humidity</source>
+        <translation>高湿</translation>
+    </message>
+    <message>
+        <source>Low humidity</source>
+        <translation>低湿</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>Rule</source>
+        <translation>规则</translation>
+    </message>
+    <message>
+        <source>Single: one excursion of at least %1</source>
+        <translation>单次：一次连续超限达到 %1</translation>
+    </message>
+    <message>
+        <source>Accumulate: %1 out of range in total</source>
+        <translation>累计：超限时间累计达到 %1</translation>
+    </message>
+    <message>
+        <source>Excursions</source>
+        <translation>超限次数</translation>
+    </message>
+    <message>
+        <source>Longest</source>
+        <translation>最长一次</translation>
+    </message>
+    <message>
+        <source>Total out of range</source>
+        <translation>超限总时间</translation>
+    </message>
+    <message>
+        <source>First out of range</source>
+        <translation>首次超限</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>Viewpane</name>
+    <message>
+        <source>Data</source>
+        <translation>数据</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>历史记录</translation>
+    </message>
+    <message>
+        <source>Data view</source>
+        <translation>数据视图</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Close the data view</source>
+        <translation>关闭数据视图</translation>
+    </message>
+    <message>
+        <source>Only out-of-range samples</source>
+        <translation>仅显示超限样本</translation>
+    </message>
+    <message>
+        <source>Show only samples beyond an alarm threshold</source>
+        <translation>仅显示超出报警阈值的样本</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>样本</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>摘要</translation>
+    </message>
+    <message>
+        <source>No data shown yet. Download from the logger, or open a stored download on the History tab.</source>
+        <translation>尚未显示数据。请从记录仪下载数据，或在“历史记录”标签页中打开已保存的下载。</translation>
+    </message>
+    <message>
+        <source>Stored downloads</source>
+        <translation>已保存的下载</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Open the selected download</source>
+        <translation>打开所选的下载</translation>
+    </message>
+    <message>
+        <source>Delete…</source>
+        <translation>删除…</translation>
+    </message>
+    <message>
+        <source>Delete the selected download</source>
+        <translation>删除所选的下载</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Read the history folder again</source>
+        <translation>重新读取历史记录文件夹</translation>
+    </message>
+    <message>
+        <source>Logger</source>
+        <translation>记录仪</translation>
+    </message>
+    <message>
+        <source>%1   ID %2   SN %3</source>
+        <translation>%1   ID %2   序列号 %3</translation>
+    </message>
+    <message>
+        <source>No history folder.</source>
+        <translation>没有历史记录文件夹。</translation>
+    </message>
+    <message>
+        <source>No stored downloads in %1.</source>
+        <translation>%1 中没有已保存的下载。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n stored download(s) in %1. Double-click one to open it.</source>
+        <translation>
+            <numerusform>%1 中有 %n 个已保存的下载。双击即可打开。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) cannot be read; select one to see why.</source>
+        <translation>
+            <numerusform>有 %n 个文件无法读取；选中文件可查看原因。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The stored download %1 cannot be opened.
+%2</source>
+        <translation>无法打开已保存的下载 %1。
+%2</translation>
+    </message>
+    <message>
+        <source>the download of %1 (%2 samples, %3)</source>
+        <translation>%1 的下载（%2 个样本，%3）</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Delete %1 from the history? This cannot be undone.</source>
+        <translation>要从历史记录中删除%1吗？此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>%1 could not be deleted.
+%2</source>
+        <translation>无法删除 %1。
+%2</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>Reading the logger…</source>
+        <translation>正在读取记录仪…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Download progress</source>
+        <translation>下载进度</translation>
+    </message>
+    <message>
+        <source>Reading the samples…</source>
+        <translation>正在读取样本…</translation>
+    </message>
+    <message>
+        <source>Reading the logger: step %1 of %2…</source>
+        <translation>正在读取记录仪：第 %1 步，共 %2 步…</translation>
+    </message>
+    <message>
+        <source>Waiting for the logger&apos;s drive to appear: %1 of at most %2 seconds…</source>
+        <translation>正在等待记录仪的磁盘出现：已等待 %1 秒，最多 %2 秒…</translation>
+    </message>
+    <message>
+        <source>Stopping the download…</source>
+        <translation>正在停止下载…</translation>
+    </message>
+    <message>
+        <source>The download could not be stored in the history. %1</source>
+        <translation>下载数据未能保存到历史记录中。%1</translation>
+    </message>
+    <message>
+        <source>This recording had been downloaded before: the earlier download in the history was replaced by this one, which holds at least the same samples.</source>
+        <translation>此记录以前已下载过：历史记录中较早的那次下载已被本次下载替换，本次下载至少包含相同的样本。</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Exporting is not available in this version of the program.</source>
+        <translation>此版本的程序无法导出。</translation>
+    </message>
+    <message>
+        <source>Some of the logger&apos;s settings or alarm information could not be read, so the thresholds and figures may not match the logger. This download was not stored in the history: download again to store it.</source>
+        <translation>记录仪的部分设置或报警信息未能读取，因此阈值和统计数据可能与记录仪不符。本次下载未保存到历史记录中，请重新下载以保存。</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>two sentences in a row</comment>
+        <translation>%1%2</translation>
+    </message>
+</context>
+</TS>
