@@ -18,7 +18,8 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus"
   echo "fuzz: $name for ${seconds}s"
   log="$build/fuzz-$name.log"
-  if ! QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+  # Qt's debug log off: it slows the targets by a third and grows the log without end.
+  if ! QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='*.debug=false' ASAN_OPTIONS=detect_leaks=1 \
       "$t" -max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=1 "$corpus" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzz: $name failed (log: $log)" >&2
