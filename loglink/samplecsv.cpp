@@ -84,7 +84,16 @@ private:
     Stretch m_lastStretch;
 };
 
+// Copying bits into a QDateTime is outside what Qt promises and tied to its private compact form.
+// It was checked exact on Qt 5.15 only (daylight-saving changes in ten zones, random files,
+// several codecs), so only there is it compiled; any other Qt takes the general conversion for
+// every row. Where compiled, the run-time checks of every stretch still guard it.
+#if QT_VERSION >= QT_VERSION_CHECK(5, 15, 0) && QT_VERSION < QT_VERSION_CHECK(5, 16, 0)
+#define LOGDESK_COMPACT_DATETIME 1
 constexpr bool kCompactDateTime = sizeof(QDateTime) == sizeof(quint64);
+#else
+constexpr bool kCompactDateTime = false;
+#endif
 // A transition this close to a stretch makes it ineligible: it covers the overlaps and gaps of
 // every zone in use (one or two hours, at most three).
 constexpr int kMarginSecs = 3 * 3600;
@@ -92,7 +101,11 @@ constexpr int kMarginSecs = 3 * 3600;
 quint64 compactForm(const QDateTime& dateTime)
 {
     quint64 bits = 0;
+#ifdef LOGDESK_COMPACT_DATETIME
     std::memcpy(&bits, static_cast<const void*>(&dateTime), sizeof bits);
+#else
+    Q_UNUSED(dateTime)
+#endif
     return bits;
 }
 
@@ -166,9 +179,15 @@ bool LocalTimes::make(int year, int month, int day, int hour, int minute, int se
             return false;
         bits = stretch.base + (quint64(minute * 60 + second) * 1000 << 8);
     }
+#ifdef LOGDESK_COMPACT_DATETIME
     // The target holds the compact form of a default QDateTime, so nothing is leaked.
     std::memcpy(static_cast<void*>(out), &bits, sizeof bits);
     return true;
+#else
+    Q_UNUSED(out)
+    Q_UNUSED(bits)
+    return false; // never reached: no stretch is plain without the compact form
+#endif
 }
 
 // ---------------------------------------------------------------------------------------------
