@@ -160,9 +160,21 @@ void Comport::portReadyRead()
         return;
     }
 
+    QByteArray full;
     {
         QMutexLocker locker(&m_mutex);
         m_buffer.append(bytes);
+        if (m_buffer.size() >= kMaxBurstBytes)
+            full.swap(m_buffer);
+    }
+    if (!full.isEmpty()) {
+        // No frame is this long: the decoder rejects it and the request is asked again, while
+        // the buffer starts afresh instead of growing for as long as the line stays busy.
+        m_timer->stop();
+        qCDebug(lcComport) << "Comport::portReadyRead" << "line never quiet, burst of" << full.size()
+                           << "bytes handed over";
+        emit readyRead(full);
+        return;
     }
     // Every arrival pushes the end of the burst out by one whole interval.
     m_timer->start(m_sampleInterval);

@@ -26,6 +26,10 @@ public:
     bool open(const QString& path, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
               QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
 
+    // A line that never goes quiet (noise, a flood) would grow the burst without end: past this
+    // many bytes, far above the largest frame, the bytes are handed over as one burst anyway.
+    static constexpr int kMaxBurstBytes = 4096;
+
     // Milliseconds of silence that end a burst; 0 or less delivers every read at once.
     void setSampleInterval(int interval);
     int sampleInterval() const { return m_sampleInterval; }

@@ -65,6 +65,7 @@ private slots:
     void cleanup();
 
     void readsWithinTheGapBecomeOneBurst();
+    void lineThatNeverGoesQuietIsHandedOverInBoundedBursts();
     void repliesFartherApartThanTheGapBecomeTwoBursts();
     void zeroIntervalDeliversEveryReadAtOnce();
     void newPositiveIntervalAppliesFromTheNextRead();
@@ -96,6 +97,32 @@ void ComportTest::cleanup()
 {
     m_port.reset();
     m_pty.reset();
+}
+
+// A flooded line never goes quiet: the buffer grew without limit (131 MB in 3 s). Past a limit far
+// above the largest frame it is handed over as one burst and gathering starts afresh.
+void ComportTest::lineThatNeverGoesQuietIsHandedOverInBoundedBursts()
+{
+    m_port->setSampleInterval(5000);
+    QSignalSpy dataSpy(m_port.get(), &SerialDevice::readyRead);
+    QVERIFY(openOn(*m_port, *m_pty));
+    const QByteArray chunk(1024, char(0x5A));
+    QTimer flood;
+    int sent = 0;
+    connect(&flood, &QTimer::timeout, this, [&] {
+        if (m_pty->send(chunk))
+            sent += chunk.size();
+    });
+    flood.start(2);
+    QTRY_VERIFY_WITH_TIMEOUT(dataSpy.count() >= 2, 4000);
+    flood.stop();
+    int delivered = 0;
+    for (int i = 0; i < dataSpy.count(); ++i) {
+        QVERIFY(burst(dataSpy, i).size() >= Comport::kMaxBurstBytes);
+        QVERIFY(burst(dataSpy, i).size() < Comport::kMaxBurstBytes + 64 * 1024);
+        delivered += burst(dataSpy, i).size();
+    }
+    QVERIFY(delivered <= sent);
 }
 
 void ComportTest::readsWithinTheGapBecomeOneBurst()
