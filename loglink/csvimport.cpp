@@ -6,6 +6,7 @@
 #include "samplecsv.h"
 
 #include <flashvol.h>
+#include <plugport.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QPair>
 #include <QPointer>
 #include <QTimer>
 
@@ -59,12 +61,26 @@ bool Loglink::readStoreDataFromCSV()
         return false;
     };
 
+    // The volume carries the identity of the logger connected; with none connected (or one
+    // opened by a path that is no logger's port), either identity a logger may have.
+    QList<QPair<ushort, ushort>> identities;
+    ushort vid = 0;
+    ushort pid = 0;
+    if (m_plugport->openIdentity(&vid, &pid))
+        identities = {{vid, pid}};
+    else
+        identities = {{kVendorId, kProductId}, {Plugport::kAltVendorId, Plugport::kAltProductId}};
+
     // Events handled while waiting may destroy the handler.
     const QPointer<Loglink> alive(this);
     for (int attempt = 1; attempt <= kVolumeAttempts; ++attempt) {
         if (m_stopDownload)
             return false;
-        m_flashvol->getAllDisk(kVendorId, kProductId, false);
+        for (const auto& identity : qAsConst(identities)) {
+            m_flashvol->getAllDisk(identity.first, identity.second, false);
+            if (!m_flashvol->getDisks().isEmpty())
+                break;
+        }
         if (!m_flashvol->getDisks().isEmpty())
             break;
         qCDebug(lcLoglink).noquote() << "Loglink::readStoreDataFromCSV" << "no volume yet, attempt" << attempt;

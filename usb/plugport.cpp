@@ -48,6 +48,17 @@ bool Plugport::isHaveValidPort() const
     return !loggerPorts().isEmpty();
 }
 
+bool Plugport::openIdentity(ushort* vid, ushort* pid) const
+{
+    ushort v = 0;
+    ushort p = 0;
+    if (!m_opened || !getHardwareID(m_info.instanceId, v, p))
+        return false;
+    *vid = v;
+    *pid = p;
+    return true;
+}
+
 bool Plugport::getHardwareID(const QString& id, ushort& vid, ushort& pid)
 {
     return usbpath::parseInstanceId(id, vid, pid);

@@ -47,6 +47,10 @@ public:
     bool open(const QString& path, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
               QSerialPort::Parity parity, QSerialPort::StopBits stopBits);
 
+    // The USB identity of the logger whose port is open (own or alternate pair); false while
+    // closed or when the open port is no logger's.
+    bool openIdentity(ushort* vid, ushort* pid) const;
+
     QList<PlugportInfo> getUSBInfo(ushort vid, ushort pid);
     static bool getHardwareID(const QString& id, ushort& vid, ushort& pid);
 

@@ -5,6 +5,9 @@
 #include <portinfo.h>
 #include "fakedevices.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -63,6 +66,8 @@ private slots:
     void openTwiceLeavesTheFirstConnection();
     void openRefusesAPortThatIsNotALogger();
     void destroyingWhileOpenClosesThePortFirst();
+    void volumeOfTheAlternateIdentityIsFound_data();
+    void volumeOfTheAlternateIdentityIsFound();
 
 private:
     std::unique_ptr<PtyPair> m_first;
@@ -218,6 +223,38 @@ void TestLoglinkConnection::destroyingWhileOpenClosesThePortFirst()
     delete link;
     QCOMPARE(closedCount, 1);
     QVERIFY(handlerWhole);
+}
+
+void TestLoglinkConnection::volumeOfTheAlternateIdentityIsFound_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("its logger connected") << true;
+    QTest::newRow("no logger connected") << false;
+}
+
+// A logger of the alternate identity connects like any other; its volume was searched under the
+// main identity only, so every download waited eleven seconds and failed.
+void TestLoglinkConnection::volumeOfTheAlternateIdentityIsFound()
+{
+    QFETCH(bool, connected);
+    QTemporaryDir volume;
+    QFile csv(volume.filePath(QStringLiteral("LOG.CSV")));
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("Time,Temperature,Humidity\n2024/01/02  03:04:05,20.5,50\n");
+    csv.close();
+    ExtraDevice alternate = logger("ALT1", m_first->slavePath());
+    alternate.vendorId = 0x5656;
+    alternate.volumePath = volume.path();
+    fakeDevices()->plug(alternate);
+
+    Loglink link;
+    if (connected)
+        QVERIFY(link.open(portAt(link, m_first->slavePath()), kBaud, kData, kParity, kStop));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(link.readStoreDataFromCSV());
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(link.getDataStore().temperatures, QList<double>{20.5});
 }
 
 QTEST_MAIN(TestLoglinkConnection)
