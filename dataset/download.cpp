@@ -4,6 +4,7 @@
 #include "recordfields_p.h"
 #include "samplecodec_p.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -151,8 +152,10 @@ Download Download::fromRecords(const DeviceParam& device, const DataParam& data,
             continue;
         DownloadMark m;
         m.time = toUtcSeconds(mark->time);
-        m.temperature = mark->temperature;
-        m.humidity = mark->humidity;
+        // The logger sends hundredths of a degree and tenths of %RH, which the decoder scales in
+        // single precision (41.4 arrives as 41.400001525...): give back the values it sent.
+        m.temperature = std::round(mark->temperature * 100.0) / 100.0;
+        m.humidity = std::round(mark->humidity * 10.0) / 10.0;
         d.marks.append(m);
     }
     d.downloadUnit = device.downloadUnit == 0xFF ? device.unit : device.downloadUnit;

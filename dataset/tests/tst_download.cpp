@@ -46,6 +46,11 @@ void TestDownload::takesTheRecordsAsTheyStand()
     mark->temperature = 21.5;
     mark->humidity = 40;
     store.marks.append(mark);
+    auto* scaled = new MarkRecord; // as the decoder scales a mark: in single precision
+    scaled->time = mark->time;
+    scaled->temperature = double(float(4140) / 100.0f);
+    scaled->humidity = double(float(44) / 10.0f);
+    store.marks.append(scaled);
 
     const qint64 before = QDateTime::currentSecsSinceEpoch();
     const Download d = Download::fromRecords(device, data, store, 2);
@@ -58,9 +63,11 @@ void TestDownload::takesTheRecordsAsTheyStand()
     QVERIFY(!d.localTime(1).isValid());
     QCOMPARE(d.temperatures.at(0), (77.3 - 32) / 1.8); // exactly, not rounded on the way
     QCOMPARE(d.humidities.at(2), 99.9);
-    QCOMPARE(d.marks.size(), 1);
+    QCOMPARE(d.marks.size(), 2);
     QCOMPARE(d.marks.at(0).time, QDateTime(summer, QTime(9, 30, 0), Qt::UTC).toSecsSinceEpoch());
     QCOMPARE(d.marks.at(0).temperature, 21.5);
+    QCOMPARE(d.marks.at(1).temperature, 41.4); // exactly the double of 41.4, as the logger sent it
+    QCOMPARE(d.marks.at(1).humidity, 4.4);
     QCOMPARE(d.device.serialNumber, QStringLiteral("SN-1"));
     QCOMPARE(d.downloadUnit, quint8(1));
     QCOMPARE(d.announcedCount, 5);
