@@ -12,6 +12,18 @@ Comport::Comport(QObject* parent)
 {
     connect(m_serialPort, &QIODevice::readyRead, this, &Comport::portReadyRead);
     connect(m_timer, &QTimer::timeout, this, &Comport::timerTimeout);
+    // A device that goes away under an open port (a USB bridge pulled out, a pseudo-terminal whose
+    // far end closed) shows up as a read or resource error, and the port would report it again on
+    // every turn of the event loop. It is closed as if by close(), so the owner learns the
+    // connection is gone even when no device-change notice names it.
+    connect(m_serialPort, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || !m_opened || m_failing)
+            return;
+        m_failing = true;
+        qCDebug(lcComport).noquote() << "Comport::portError" << m_location << m_serialPort->errorString();
+        // Not from inside the serial port's own signal.
+        QMetaObject::invokeMethod(this, &Comport::close, Qt::QueuedConnection);
+    });
 }
 
 Comport::~Comport()
@@ -79,6 +91,7 @@ bool Comport::openPort(const QSerialPortInfo& info, const QString& location, QSe
     m_serialPort->clear(QSerialPort::Input);
 
     m_lastError.clear();
+    m_failing = false;
     m_opened = true;
     qCDebug(lcComport).noquote() << "Comport::open" << location;
     emit opened();

@@ -63,4 +63,5 @@ protected:
     int m_sampleInterval = 50;
     QMutex m_mutex;
     QString m_lastError;
+    bool m_failing = false; // the device went away; the port closes on the next turn of the loop
 };

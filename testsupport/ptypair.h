@@ -19,6 +19,8 @@ public:
     // Non-blocking, for a QSocketNotifier of a test that reads the master itself.
     int masterFd() const { return m_master; }
 
+    // Closes the master, as a device that goes away does: the slave's reads fail from now on.
+    void hangUp();
     // Writes to the master, as the far end would; false when not everything could be written.
     bool send(const QByteArray& bytes);
     // What is waiting on the master now (never blocks).

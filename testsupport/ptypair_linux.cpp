@@ -32,6 +32,13 @@ PtyPair::~PtyPair()
         ::close(m_master);
 }
 
+void PtyPair::hangUp()
+{
+    if (m_master >= 0)
+        ::close(m_master);
+    m_master = -1;
+}
+
 bool PtyPair::send(const QByteArray& bytes)
 {
     const char* data = bytes.constData();

@@ -75,6 +75,7 @@ private slots:
     void writeOnClosedDeviceFails();
     void secondOpenFailsAndKeepsTheFirstPort();
     void closeEmitsOnceAndDropsTheUnfinishedBurst();
+    void deviceGoingAwayClosesThePort();
     void bytesWaitingBeforeOpenAreDropped();
     void destroyingAnOpenDeviceEmitsClosedOnce();
     void failedOpenKeepsTheReason_data();
@@ -310,6 +311,16 @@ void ComportTest::closeEmitsOnceAndDropsTheUnfinishedBurst()
     QVERIFY(m_pty->send("fresh"));
     QTRY_COMPARE_WITH_TIMEOUT(dataSpy.count(), 1, 10000);
     QCOMPARE(burst(dataSpy, 0), QByteArray("fresh"));
+}
+
+void ComportTest::deviceGoingAwayClosesThePort()
+{
+    QSignalSpy closedSpy(m_port.get(), &SerialDevice::closed);
+    QVERIFY(openOn(*m_port, *m_pty));
+    m_pty->hangUp();
+    QVERIFY(closedSpy.wait(3000));
+    QCOMPARE(closedSpy.count(), 1);
+    QVERIFY(!m_port->write("x"));
 }
 
 void ComportTest::bytesWaitingBeforeOpenAreDropped()
