@@ -63,6 +63,17 @@ double ReportContent::displayTemperature(double celsius) const
     return celsiusToUnit(celsius, m_download.downloadUnit);
 }
 
+int ReportContent::temperatureDecimals() const
+{
+    return m_download.downloadUnit == 0 ? 1 : 2;
+}
+
+double ReportContent::rounded(double v, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    return std::isfinite(v) ? std::round(v * scale) / scale : v;
+}
+
 QString ReportContent::temperatureText(double celsius) const
 {
     const double v = displayTemperature(celsius);
@@ -111,17 +122,31 @@ QString ReportContent::alarmName(AlarmKind kind)
     return QString();
 }
 
-ReportLine ReportContent::numberLine(const QString& label, double value, const QString& unit, qint64 time) const
+ReportLine ReportContent::numberLine(const QString& label, double value, int decimals, const QString& unit,
+                                     qint64 time) const
 {
     ReportLine line;
     line.label = label;
     line.kind = ReportLine::Kind::Number;
-    line.number = value;
+    line.number = rounded(value, decimals);
+    line.decimals = decimals;
     line.unit = unit;
     line.time = time;
     line.text = QString::number(value, 'f', 1) + QLatin1Char(' ') + unit;
     if (time != LocalClock::kInvalidTime)
         line.text += QLatin1String("  ") + tr("at %1").arg(timeText(time));
+    return line;
+}
+
+ReportLine ReportContent::countLine(const QString& label, int count, const QString& text, const QString& words) const
+{
+    ReportLine line;
+    line.label = label;
+    line.kind = ReportLine::Kind::Number;
+    line.number = count;
+    line.decimals = 0;
+    line.text = text;
+    line.unit = words;
     return line;
 }
 
@@ -172,30 +197,36 @@ QVector<ReportSection> ReportContent::sections() const
     recording.lines << timeLine(tr("First sample"), s.firstTime);
     recording.lines << timeLine(tr("Last sample"), s.lastTime);
     recording.lines << textLine(tr("Duration"), durationText(s.durationSeconds()));
-    QString count = QString::number(s.count);
     if (m_download.announcedCount > 0 && m_download.announcedCount != s.count)
-        count = tr("%1 of %2 announced by the logger").arg(s.count).arg(m_download.announcedCount);
-    recording.lines << textLine(tr("Samples"), count);
+        recording.lines << countLine(tr("Samples"), s.count,
+                                     tr("%1 of %2 announced by the logger").arg(s.count).arg(m_download.announcedCount),
+                                     tr("of %1 announced by the logger").arg(m_download.announcedCount));
+    else
+        recording.lines << countLine(tr("Samples"), s.count, QString::number(s.count));
     if (m_download.unreadableRows > 0)
-        recording.lines << textLine(tr("Unreadable rows"), QString::number(m_download.unreadableRows));
+        recording.lines << countLine(tr("Unreadable rows"), m_download.unreadableRows,
+                                     QString::number(m_download.unreadableRows));
     recording.lines << timeLine(tr("Downloaded"), m_download.downloadedAt);
     out << recording;
 
     ReportSection stats{tr("Statistics"), {}};
     const QString tu = temperatureUnit();
+    const int td = temperatureDecimals();
     if (s.temperature.isValid()) {
-        stats.lines << numberLine(tr("Minimum temperature"), displayTemperature(s.temperature.minimum), tu,
+        stats.lines << numberLine(tr("Minimum temperature"), displayTemperature(s.temperature.minimum), td, tu,
                                   s.temperature.minimumTime);
-        stats.lines << numberLine(tr("Maximum temperature"), displayTemperature(s.temperature.maximum), tu,
+        stats.lines << numberLine(tr("Maximum temperature"), displayTemperature(s.temperature.maximum), td, tu,
                                   s.temperature.maximumTime);
-        stats.lines << numberLine(tr("Average temperature"), displayTemperature(s.temperature.average), tu);
+        stats.lines << numberLine(tr("Average temperature"), displayTemperature(s.temperature.average), td, tu);
     }
     if (s.mktValid)
-        stats.lines << numberLine(tr("Mean kinetic temperature"), displayTemperature(s.mkt), tu);
+        stats.lines << numberLine(tr("Mean kinetic temperature"), displayTemperature(s.mkt), td, tu);
     if (hasHumidity() && s.humidity.isValid()) {
-        stats.lines << numberLine(tr("Minimum humidity"), s.humidity.minimum, humidityUnit(), s.humidity.minimumTime);
-        stats.lines << numberLine(tr("Maximum humidity"), s.humidity.maximum, humidityUnit(), s.humidity.maximumTime);
-        stats.lines << numberLine(tr("Average humidity"), s.humidity.average, humidityUnit());
+        const QString hu = humidityUnit();
+        const int hd = humidityDecimals();
+        stats.lines << numberLine(tr("Minimum humidity"), s.humidity.minimum, hd, hu, s.humidity.minimumTime);
+        stats.lines << numberLine(tr("Maximum humidity"), s.humidity.maximum, hd, hu, s.humidity.maximumTime);
+        stats.lines << numberLine(tr("Average humidity"), s.humidity.average, hd, hu);
     }
     out << stats;
     return out;
@@ -219,6 +250,10 @@ QVector<ReportAlarmRow> ReportContent::alarmRows() const
         ReportAlarmRow row;
         row.enabled = a.enabled;
         row.alarm = a.enabled && a.verdict == Verdict::Alarm;
+        row.temperature = temperature;
+        row.limit = temperature ? rounded(displayTemperature(a.threshold), temperatureDecimals())
+                                : rounded(a.threshold, humidityDecimals());
+        row.excursions = a.enabled ? a.excursions : 0;
         row.cells << alarmName(a.kind);
         if (!a.enabled) {
             row.cells << limitText << tr("off") << QString() << QString() << QString() << QString() << QString()

@@ -20,10 +20,10 @@ struct REPORT_EXPORT ReportLine
     QString label;
     Kind kind = Kind::Text;
     QString text;               // the value as shown (every kind)
-    double number = 0;          // Number: in the display unit
-    int decimals = 1;
+    double number = 0;          // Number: in the display unit, rounded to `decimals`
+    int decimals = 1;           // Number: 0 for a count, else the decimals of the Data sheet
     qint64 time = LocalClock::kInvalidTime; // Time: UTC seconds; Number: when it occurred (optional)
-    QString unit;               // Number: "°C", "%RH", ...
+    QString unit;               // Number: "°C", "%RH", ..., or words after a count
 };
 
 struct REPORT_EXPORT ReportSection
@@ -35,9 +35,16 @@ struct REPORT_EXPORT ReportSection
 // One alarm of the alarm table, as texts, in the order of alarmHeader().
 struct REPORT_EXPORT ReportAlarmRow
 {
+    // Columns a spreadsheet keeps as numbers.
+    static constexpr int kLimitColumn = 1;
+    static constexpr int kExcursionsColumn = 4;
+
     QStringList cells;
     bool enabled = false;
     bool alarm = false;
+    bool temperature = false; // the limit is a temperature (else a humidity)
+    double limit = 0;         // in the display unit, rounded to its decimals
+    int excursions = 0;       // enabled alarms only
 };
 
 // What every report says about a download, in the display unit and the user's language: the
@@ -75,6 +82,10 @@ public:
     QString timeZoneLine() const;
 
     double displayTemperature(double celsius) const;
+    // Decimals a spreadsheet keeps: one, two for Fahrenheit (exact for Celsius read to a tenth).
+    int temperatureDecimals() const;
+    static int humidityDecimals() { return 1; }
+    static double rounded(double v, int decimals);
     QString temperatureText(double celsius) const; // "18.5" in the display unit
     static QString humidityText(double rh);
     QString timeText(qint64 utcSeconds) const;     // "yyyy-MM-dd HH:mm:ss", or "invalid time"
@@ -89,7 +100,9 @@ public:
     static QString alarmName(AlarmKind kind);
 
 private:
-    ReportLine numberLine(const QString& label, double value, const QString& unit, qint64 time = LocalClock::kInvalidTime) const;
+    ReportLine numberLine(const QString& label, double value, int decimals, const QString& unit,
+                          qint64 time = LocalClock::kInvalidTime) const;
+    ReportLine countLine(const QString& label, int count, const QString& text, const QString& words = QString()) const;
     ReportLine textLine(const QString& label, const QString& text) const;
     ReportLine timeLine(const QString& label, qint64 utcSeconds) const;
     double limit(AlarmKind kind) const;

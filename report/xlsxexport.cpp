@@ -36,8 +36,12 @@ struct Formats
     lxw_format* below = nullptr;
     lxw_format* alarm = nullptr;
     lxw_format* ok = nullptr;
+    // The summary's numbers to their decimals (0, 1, 2); the alarm limits with their unit.
+    lxw_format* fixed[3] = {};
+    lxw_format* temperatureLimit = nullptr;
+    lxw_format* humidityLimit = nullptr;
 
-    explicit Formats(lxw_workbook* wb)
+    Formats(lxw_workbook* wb, const ReportContent& c)
     {
         title = workbook_add_format(wb);
         format_set_bold(title);
@@ -67,6 +71,30 @@ struct Formats
         ok = workbook_add_format(wb);
         format_set_bold(ok);
         format_set_font_color(ok, kOkColour);
+        for (int decimals = 0; decimals < 3; ++decimals) {
+            fixed[decimals] = workbook_add_format(wb);
+            format_set_num_format(fixed[decimals], numberFormat(decimals).constData());
+            format_set_align(fixed[decimals], LXW_ALIGN_LEFT);
+        }
+        temperatureLimit = workbook_add_format(wb);
+        format_set_num_format(temperatureLimit,
+                              numberFormat(c.temperatureDecimals(), c.temperatureUnit()).constData());
+        format_set_align(temperatureLimit, LXW_ALIGN_LEFT);
+        humidityLimit = workbook_add_format(wb);
+        format_set_num_format(humidityLimit,
+                              numberFormat(ReportContent::humidityDecimals(), ReportContent::humidityUnit()).constData());
+        format_set_align(humidityLimit, LXW_ALIGN_LEFT);
+    }
+
+    lxw_format* number(int decimals) const { return fixed[qBound(0, decimals, 2)]; }
+
+    // "0.00", or with a unit: 0.0" °C" (quoted, so "%" is not a percentage).
+    static QByteArray numberFormat(int decimals, const QString& unit = QString())
+    {
+        QByteArray format = decimals > 0 ? "0." + QByteArray(decimals, '0') : QByteArray("0");
+        if (!unit.isEmpty())
+            format += " \"" + utf8(unit) + '"';
+        return format;
     }
 };
 
@@ -128,7 +156,7 @@ void writeSummary(lxw_worksheet* sheet, const ReportContent& c, const Formats& f
                 w.number(row, 1, clock.serialDay(line.time), f.time);
                 break;
             case ReportLine::Kind::Number:
-                w.number(row, 1, line.number, f.value);
+                w.number(row, 1, line.number, f.number(line.decimals));
                 w.text(row, 2, line.unit);
                 if (line.time != LocalClock::kInvalidTime)
                     w.number(row, 3, clock.serialDay(line.time), f.time);
@@ -147,9 +175,15 @@ void writeSummary(lxw_worksheet* sheet, const ReportContent& c, const Formats& f
         ++row;
         for (const ReportAlarmRow& alarm : alarms) {
             for (int col = 0; col < alarm.cells.size(); ++col) {
-                const bool verdict = col == alarm.cells.size() - 1;
-                lxw_format* format = verdict && alarm.enabled ? (alarm.alarm ? f.alarm : f.ok) : nullptr;
-                w.text(row, lxw_col_t(col), alarm.cells.at(col), format);
+                if (col == ReportAlarmRow::kLimitColumn) {
+                    w.number(row, lxw_col_t(col), alarm.limit, alarm.temperature ? f.temperatureLimit : f.humidityLimit);
+                } else if (col == ReportAlarmRow::kExcursionsColumn && alarm.enabled) {
+                    w.number(row, lxw_col_t(col), alarm.excursions, f.number(0));
+                } else {
+                    const bool verdict = col == alarm.cells.size() - 1;
+                    lxw_format* format = verdict && alarm.enabled ? (alarm.alarm ? f.alarm : f.ok) : nullptr;
+                    w.text(row, lxw_col_t(col), alarm.cells.at(col), format);
+                }
             }
             ++row;
         }
@@ -169,9 +203,12 @@ void writeSummary(lxw_worksheet* sheet, const ReportContent& c, const Formats& f
                 w.text(row, 0, c.timeText(mark.time));
             else
                 w.number(row, 0, clock.serialDay(mark.time), f.time);
-            w.number(row, 1, c.displayTemperature(mark.temperature), f.value);
-            if (d.hasHumidity())
-                w.number(row, 2, mark.humidity, f.value);
+            const int td = c.temperatureDecimals();
+            w.number(row, 1, ReportContent::rounded(c.displayTemperature(mark.temperature), td), f.number(td));
+            if (d.hasHumidity()) {
+                const int hd = ReportContent::humidityDecimals();
+                w.number(row, 2, ReportContent::rounded(mark.humidity, hd), f.number(hd));
+            }
             ++row;
         }
     }
@@ -265,7 +302,7 @@ ExportResult XlsxExport::write(const ReportContent& content, const QString& path
         return result;
     }
 
-    const Formats f(wb);
+    const Formats f(wb, content);
     lxw_error error = LXW_NO_ERROR;
     // The library does not report every failed write of its scratch and sheet files; the
     // system's error number tells whether one failed.

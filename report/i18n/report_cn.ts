@@ -343,6 +343,11 @@
         <translation>%1 个（记录仪报告 %2 个）</translation>
     </message>
     <message>
+        <location filename="../reportcontent.cpp" line="190" />
+        <source>of %1 announced by the logger</source>
+        <translation>（记录仪报告 %1 个）</translation>
+    </message>
+    <message>
         <location filename="../reportcontent.cpp" line="178" />
         <source>Samples</source>
         <translation>数据个数</translation>

@@ -57,6 +57,8 @@ private slots:
     void csvReadsBack_data();
     void csvReadsBack();
     void xlsxReadsBack();
+    void xlsxSummaryKeepsNumbers_data();
+    void xlsxSummaryKeepsNumbers();
     void pdfReadsBack();
     void pdfOfLoggerWithoutHumidity();
     void progressAndCancel_data();
@@ -174,6 +176,87 @@ print(json.dumps({"sheets": wb.sheetnames, "header": [c.value for c in data[1]],
     QCOMPARE(labels.value("Serial number").toString(), d.device.serialNumber);
     QCOMPARE(labels.value("First sample").toString(), QStringLiteral("2024-03-30T13:00:00"));
     QCOMPARE(labels.value("Maximum temperature").toDouble(), s.temperature.maximum);
+}
+
+void TestReportExports::xlsxSummaryKeepsNumbers_data()
+{
+    QTest::addColumn<quint8>("unit");
+    QTest::addColumn<int>("announced"); // 0: as many as read
+    QTest::addColumn<int>("unreadable");
+    QTest::newRow("celsius") << quint8(0) << 0 << 0;
+    QTest::newRow("fahrenheit, fewer than announced") << quint8(1) << 2100 << 3;
+}
+
+// Counts, statistics and alarm limits are number cells, rounded to the decimals their format shows.
+void TestReportExports::xlsxSummaryKeepsNumbers()
+{
+    QFETCH(quint8, unit);
+    QFETCH(int, announced);
+    QFETCH(int, unreadable);
+    Download d = makeDownload(2000, 60, unit);
+    if (announced > 0)
+        d.announcedCount = announced;
+    d.unreadableRows = unreadable;
+    const Summary s = Summary::compute(d);
+    QVERIFY(s.mktValid);
+    const ReportContent content(d, s);
+    const QString path = m_dir.filePath(QStringLiteral("summary-%1.xlsx").arg(QTest::currentDataTag()));
+    const ExportResult r = XlsxExport::write(content, path);
+    QVERIFY2(r.ok, qPrintable(r.errorText));
+
+    const QJsonDocument doc = runPython(QStringLiteral(R"(
+import json, sys, openpyxl
+summary = openpyxl.load_workbook(sys.argv[1])["Summary"]
+def cell(c):
+    return {"value": c.value, "number": isinstance(c.value, (int, float)) and not isinstance(c.value, bool),
+            "format": c.number_format}
+lines, alarms, header = {}, {}, None
+for row in summary.iter_rows():
+    label = row[0].value
+    if header is not None:
+        if not label:
+            break  # the alarm table ends
+        alarms[label] = {"limit": cell(row[header.index("Limit")]), "excursions": cell(row[header.index("Excursions")])}
+    elif label == "Alarm":
+        header = [c.value for c in row]
+    elif label and row[1].value is not None:
+        lines[label] = dict(cell(row[1]), after=row[2].value)
+print(json.dumps({"lines": lines, "alarms": alarms}, default=str))
+)"),
+                                        {path});
+    const QJsonObject lines = doc.object().value("lines").toObject();
+    const QJsonObject alarms = doc.object().value("alarms").toObject();
+    const auto expectNumber = [](const QJsonObject& cell, double value, const QString& format) {
+        QVERIFY2(cell.value("number").toBool(), qPrintable(QJsonDocument(cell).toJson(QJsonDocument::Compact)));
+        QCOMPARE(cell.value("value").toDouble(), value);
+        QCOMPARE(cell.value("format").toString(), format);
+    };
+
+    const QJsonObject samples = lines.value("Samples").toObject();
+    expectNumber(samples, s.count, "0");
+    QCOMPARE(samples.value("after").toString(),
+             announced > 0 ? QStringLiteral("of %1 announced by the logger").arg(announced) : QString());
+    QCOMPARE(lines.contains("Unreadable rows"), unreadable > 0);
+    if (unreadable > 0)
+        expectNumber(lines.value("Unreadable rows").toObject(), unreadable, "0");
+
+    const QString tf = unit == 0 ? QStringLiteral("0.0") : QStringLiteral("0.00");
+    const double scale = unit == 0 ? 10 : 100;
+    const auto shown = [&](double celsius) { return std::round(celsiusToUnit(celsius, unit) * scale) / scale; };
+    QVERIFY(shown(s.temperature.average) != celsiusToUnit(s.temperature.average, unit)); // rounding shows
+    expectNumber(lines.value("Average temperature").toObject(), shown(s.temperature.average), tf);
+    expectNumber(lines.value("Mean kinetic temperature").toObject(), shown(s.mkt), tf);
+    expectNumber(lines.value("Maximum temperature").toObject(), shown(s.temperature.maximum), tf);
+    expectNumber(lines.value("Average humidity").toObject(), std::round(s.humidity.average * 10) / 10, "0.0");
+
+    const QString tu = unit == 0 ? QStringLiteral("°C") : QStringLiteral("°F");
+    const QJsonObject high = alarms.value("High temperature").toObject();
+    expectNumber(high.value("limit").toObject(), celsiusToUnit(30, unit), tf + " \"" + tu + '"');
+    expectNumber(high.value("excursions").toObject(), s.alarm(AlarmKind::HighTemperature).excursions, "0");
+    QVERIFY(s.alarm(AlarmKind::HighTemperature).excursions > 0);
+    expectNumber(alarms.value("High humidity").toObject().value("limit").toObject(), 80, "0.0 \"%RH\"");
+    // An alarm that is off has no excursions to count.
+    QCOMPARE(alarms.value("Low humidity").toObject().value("excursions").toObject().value("value"), QJsonValue());
 }
 
 void TestReportExports::pdfReadsBack()
