@@ -74,6 +74,12 @@ void writeEntry(JsonWriter& w, const HistoryEntry& e)
 
 int listHistory(const QString& folder, QIODevice* out, QIODevice* err)
 {
+    // A folder not made yet holds nothing; anything else by that name is not a history.
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir()) {
+        message(err, QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(folder)));
+        return ExitHistory;
+    }
     const QList<HistoryEntry> entries = HistoryStore::catalog(folder);
     JsonWriter w(out);
     w.beginObject();

@@ -20,6 +20,7 @@ private slots:
     void initTestCase();
     void downloadSavesAndExports();
     void historyListShowExportDelete();
+    void historyListOfMissingFolderOrFile();
     void badTargetsCostNoDownload();
 
 private:
@@ -148,6 +149,24 @@ void TestCliHistory::historyListShowExportDelete()
     QVERIFY(!QFile::exists(good.value("path").toString()));
     run = runCli({"history", "list", "--history-dir", m_history});
     QCOMPARE(run.json().value("entries").toArray().size(), 1);
+}
+
+// A folder not made yet is an empty history; a file in its place is an error.
+void TestCliHistory::historyListOfMissingFolderOrFile()
+{
+    const QString missing = m_dir.filePath(QStringLiteral("not-yet"));
+    CliRun run = runCli({"history", "list", "--history-dir", missing});
+    QVERIFY2(run.finished && run.exitCode == 0, run.describe());
+    QCOMPARE(run.json().value("entries").toArray().size(), 0);
+
+    const QString file = m_dir.filePath(QStringLiteral("plain-file"));
+    QFile plain(file);
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    run = runCli({"history", "list", "--history-dir", file});
+    QCOMPARE(run.exitCode, 5);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("logdesk-cli: %1 is not a folder\n").arg(file));
 }
 
 void TestCliHistory::badTargetsCostNoDownload()
