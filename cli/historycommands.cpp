@@ -193,7 +193,7 @@ int runHistoryCommand(const CliOptions& options, QIODevice* out, QIODevice* err)
     if (options.historyAction == CliOptions::HistoryAction::Delete) {
         const HistoryRemoveResult r = HistoryStore::remove(path);
         if (!r.ok) {
-            message(err, QStringLiteral("cannot delete %1: %2").arg(path, r.errorText));
+            message(err, QStringLiteral("cannot delete %1").arg(r.errorText)); // the text begins with the path
             return ExitHistory;
         }
         JsonWriter w(out);
@@ -214,7 +214,7 @@ int runHistoryCommand(const CliOptions& options, QIODevice* out, QIODevice* err)
     }
     const HistoryOpenResult opened = HistoryStore::open(path);
     if (!opened.ok) {
-        message(err, QStringLiteral("cannot open %1: %2").arg(path, opened.errorText));
+        message(err, QStringLiteral("cannot open %1").arg(opened.errorText)); // the text begins with the path
         return ExitHistory;
     }
     const Summary summary = Summary::compute(opened.download);

@@ -138,11 +138,13 @@ void TestCliHistory::historyListShowExportDelete()
     QVERIFY(text.waitForFinished(60000));
     QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(good.value("serialNumber").toString()));
 
-    // A file that is not there, and one that is not a history file.
+    // A file that is not there, and one that is not a history file: its path said once.
     run = runCli({"history", "show", "nothing-here.d", "--history-dir", m_history});
     QCOMPARE(run.exitCode, 5);
     run = runCli({"history", "show", "foreign", "--history-dir", m_history});
     QCOMPARE(run.exitCode, 5);
+    QCOMPARE(QString::fromUtf8(run.err),
+             QStringLiteral("logdesk-cli: cannot open %1: It is not a history file.\n").arg(foreign.fileName()));
 
     run = runCli({"history", "delete", file, "--history-dir", m_history});
     QVERIFY2(run.finished && run.exitCode == 0, run.describe());
