@@ -3,6 +3,7 @@
 #include <qcustomplot.h>
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +28,64 @@ QString wallClock(double key)
 {
     return QDateTime::fromSecsSinceEpoch(qint64(std::llround(key)), Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
+
+// The time axis: ticks a whole number of nice steps (1 minute ... 1 week, then whole weeks)
+// from a Monday midnight, the step the smallest whose labels keep a gap between them at the
+// axis' present width and label font, at any zoom.
+class TimeTicker : public QCPAxisTicker
+{
+public:
+    explicit TimeTicker(QCPAxis* axis)
+        : m_axis(axis)
+    {
+        setTickOrigin(4 * 86400.0); // 1970-01-05 00:00, a Monday
+    }
+
+    static QString label(double key)
+    {
+        return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(key * 1000)), Qt::UTC)
+            .toString(QStringLiteral("MM-dd HH:mm\nyyyy"));
+    }
+
+protected:
+    double getTickStep(const QCPRange& range) override
+    {
+        static const double kSteps[] = {60, 120, 300, 600, 900, 1800, 3600, 2 * 3600, 3 * 3600,
+                                        6 * 3600, 12 * 3600, 86400, 2 * 86400, 7 * 86400};
+        const QFontMetrics metrics(m_axis->tickLabelFont());
+        const double room = metrics.horizontalAdvance(QStringLiteral("88-88 88:88")) + 2 * metrics.height();
+        // The axis rectangle is laid out after the ticks are made: take the plot's width less
+        // the margins the rectangle had at the last layout.
+        QCPAxisRect* rect = m_axis->axisRect();
+        const int margins = std::max(0, rect->outerRect().width() - rect->width());
+        const double pixels = std::max(1, m_axis->parentPlot()->viewport().width() - margins);
+        const double maxTicks = std::max(1.0, std::floor(pixels / room));
+        for (double step : kSteps) {
+            if (range.size() / step <= maxTicks)
+                return step;
+        }
+        const double week = 7 * 86400.0;
+        return week * std::ceil(range.size() / maxTicks / week);
+    }
+
+    int getSubTickCount(double tickStep) override
+    {
+        if (std::fmod(tickStep, 7 * 86400.0) == 0)
+            return int(tickStep / 86400) - 1; // days
+        if (tickStep == 86400 || tickStep == 12 * 3600)
+            return 3;
+        if (tickStep == 3 * 3600 || tickStep == 6 * 3600)
+            return 2;
+        if (tickStep == 300 || tickStep == 600 || tickStep == 1800 || tickStep == 3600)
+            return 4;
+        return 1;
+    }
+
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override { return label(tick); }
+
+private:
+    QCPAxis* m_axis;
+};
 
 } // namespace
 
@@ -55,11 +114,7 @@ SampleChart::SampleChart(QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(m_plot, 1);
 
-    QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
-    ticker->setDateTimeSpec(Qt::UTC);
-    ticker->setDateTimeFormat(QStringLiteral("MM-dd HH:mm\nyyyy"));
-    ticker->setTickCount(7);
-    m_plot->xAxis->setTicker(ticker);
+    m_plot->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new TimeTicker(m_plot->xAxis)));
     m_plot->yAxis2->setVisible(true);
     m_plot->yAxis->setLabelColor(kTempColour);
     m_plot->yAxis->setTickLabelColor(kTempColour);

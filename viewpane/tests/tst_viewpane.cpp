@@ -106,6 +106,8 @@ private slots:
     void chartAndTableFollowEachOther();
     void loggerWithoutHumidityHasNoHumidityAxis();
     void millionSamplesPlotAFewPointsPerPixel();
+    void timeAxisLabelsNeverOverlap_data();
+    void timeAxisLabelsNeverOverlap();
     void historyListsUnreadableFilesAndOpensGoodOnes();
     void exportsGoThroughTheRegisteredExporter();
 };
@@ -262,6 +264,60 @@ void TestViewpane::millionSamplesPlotAFewPointsPerPixel()
     QTest::qWait(10);
     QVERIFY(chart->plottedPoints() >= 2 * 900);
     QVERIFY(chart->plottedPoints() <= 2 * (2 * width + 2));
+}
+
+void TestViewpane::timeAxisLabelsNeverOverlap_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<double>("zoom"); // of the whole recording; 0: the shortest span
+    for (int width : {1600, 700, 300}) {
+        for (double zoom : {1.0, 0.3, 0.05, 0.004, 0.0})
+            QTest::addRow("%d px, zoom %g", width, zoom) << width << zoom;
+    }
+}
+
+// Three weeks of 10-minute samples: the tick labels ("MM-dd HH:mm" over the year) keep a gap
+// between them at any width and zoom, and no two show the same text.
+void TestViewpane::timeAxisLabelsNeverOverlap()
+{
+    QFETCH(int, width);
+    QFETCH(double, zoom);
+    ChartSeries series;
+    const double start = QDateTime(QDate(2026, 11, 20), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    for (int i = 0; i < 21 * 144; ++i) {
+        series.keys.push_back(start + i * 600.0);
+        series.sampleIndex.push_back(i);
+        series.temperature.push_back(20 + std::sin(i / 50.0));
+        series.humidity.push_back(50 + 10 * std::cos(i / 70.0));
+    }
+    series.temperatureUnit = QStringLiteral("°C");
+    SampleChart chart;
+    chart.resize(width, 400);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    chart.setSeries(series);
+    chart.resetZoom();
+    chart.zoomBy(zoom > 0 ? zoom : 1e-9);
+    QCPAxis* axis = chart.plot()->xAxis;
+    chart.plot()->replot();
+    chart.plot()->replot(); // the second with the margins of the first
+    const QFontMetrics metrics(axis->tickLabelFont());
+    QStringList shown;
+    QVector<double> pixels;
+    for (int i = 0; i < axis->tickVector().size(); ++i) {
+        if (!axis->range().contains(axis->tickVector()[i]))
+            continue;
+        shown << axis->tickVectorLabels()[i];
+        pixels << axis->coordToPixel(axis->tickVector()[i]);
+    }
+    QVERIFY2(!shown.isEmpty(), qPrintable(QString::number(axis->range().size())));
+    for (int i = 1; i < shown.size(); ++i) {
+        const int widest = std::max(metrics.horizontalAdvance(shown[i - 1].section(QLatin1Char('\n'), 0, 0)),
+                                    metrics.horizontalAdvance(shown[i].section(QLatin1Char('\n'), 0, 0)));
+        QVERIFY2(pixels[i] - pixels[i - 1] >= widest + metrics.averageCharWidth(),
+                 qPrintable(shown.join(QLatin1String(" | ")).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        QVERIFY2(shown[i] != shown[i - 1], qPrintable(shown[i]));
+    }
 }
 
 void TestViewpane::historyListsUnreadableFilesAndOpensGoodOnes()
