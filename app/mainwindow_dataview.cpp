@@ -126,13 +126,21 @@ void MainWindow::instrumReadStoreDataCompleted()
     } else if (received == 0) {
         slotViewpaneClose(Global::Normal);
         QMessageBox::information(this, QStringLiteral("Tempora"), tr("The data is empty."), QMessageBox::Ok);
-    } else if (received < announced) {
-        // Fewer samples than the logger announced: say so instead of claiming the whole store.
-        QMessageBox::information(this, tr("Tempora"),
-                                 tr("Downloaded %1 of the %2 samples the logger announced.").arg(received).arg(announced),
-                                 QMessageBox::Ok);
     } else {
-        QMessageBox::information(this, tr("Tempora"), tr("Successful to download data."), QMessageBox::Ok);
+        // Fewer samples than the logger announced: say so instead of claiming the whole store.
+        QString text = received < announced
+            ? tr("Downloaded %1 of the %2 samples the logger announced.").arg(received).arg(announced)
+            : tr("Successful to download data.");
+        // The view's banner says it too, but the box is what the user reads: a download that
+        // did not reach the History must not read as a plain success.
+        const Viewpane* view = findView(Global::Normal);
+        const QString reason = view ? view->notStoredReason() : QString();
+        if (reason.isEmpty()) {
+            QMessageBox::information(this, tr("Tempora"), text, QMessageBox::Ok);
+        } else {
+            text += QLatin1Char(' ') + tr("It could not be saved in the History: %1").arg(reason);
+            QMessageBox::warning(this, tr("Tempora"), text, QMessageBox::Ok);
+        }
     }
 }
 

@@ -62,6 +62,7 @@ public:
     Global::Mode mode = Global::Normal;
     QString historyFolder;
     QString catalogPath;
+    QString notStoredReason;
     QString language;
 
     Download download;
@@ -359,11 +360,11 @@ void ViewpanePrivate::refreshCatalog()
     const int readable = entries.size() - unreadable;
     QString info = readable == 0
         ? Viewpane::tr("No stored downloads in %1.").arg(QDir::toNativeSeparators(catalogPath))
-        : Viewpane::tr("%n stored download(s) in %1. Double-click one to open it.", nullptr, readable)
+        : Viewpane::tr("Stored downloads in %1: %n. Double-click one to open it.", nullptr, readable)
               .arg(QDir::toNativeSeparators(catalogPath));
     if (unreadable > 0)
         info = Viewpane::tr("%1 %2", "two sentences in a row")
-                   .arg(info, Viewpane::tr("%n file(s) cannot be read; select one to see why.", nullptr, unreadable));
+                   .arg(info, Viewpane::tr("Files that cannot be read: %n. Select one to see why.", nullptr, unreadable));
     historyInfo->setText(info);
     historyView->resizeColumnToContents(HistoryListModel::ColDevice);
     historyView->resizeColumnToContents(HistoryListModel::ColPeriod);
@@ -564,11 +565,17 @@ void Viewpane::takeDownload()
     d->onDownloadCompleted();
 }
 
+QString Viewpane::notStoredReason() const
+{
+    return d->notStoredReason;
+}
+
 void ViewpanePrivate::onDownloadCompleted()
 {
     if (!downloading)
         return;
     downloading = false;
+    notStoredReason.clear();
     closeProgress();
     const Loglink::DownloadOutcome outcome = loglink->lastDownloadOutcome();
     const DataStore& store = loglink->getDataStore();
@@ -590,12 +597,14 @@ void ViewpanePrivate::onDownloadCompleted()
     QApplication::restoreOverrideCursor();
     if (!unanswered.isEmpty()) {
         qCDebug(lcViewpane) << "Viewpane::takeDownload" << "not stored, unanswered requests:" << unanswered;
+        notStoredReason = Viewpane::tr("Some of the logger's settings or alarm information could not be read.");
         showBanner(Viewpane::tr("Some of the logger's settings or alarm information could not be read, so the "
                                 "thresholds and figures may not match the logger. This download was not stored "
                                 "in the history: download again to store it."),
                    true);
     } else if (!saved.ok) {
         qCDebug(lcViewpane).noquote() << "Viewpane::onDownloadCompleted" << "not stored:" << saved.errorText;
+        notStoredReason = HistoryListModel::errorText(saved.error);
         showBanner(Viewpane::tr("The download could not be stored in the history. %1").arg(HistoryListModel::errorText(saved.error)),
                    true);
     } else if (saved.replacedOlder) {

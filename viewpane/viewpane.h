@@ -39,6 +39,9 @@ public:
     // progress, and when the download succeeded with samples stores it in the history, shows it
     // and emits updateParam. Once per download; later calls do nothing.
     void takeDownload();
+    // Why the download takeDownload showed last was not stored in the history (the reason, one
+    // sentence, translated); empty when it was stored or none was shown.
+    QString notStoredReason() const;
 
     // Shows a download without storing it (tools and tests).
     void showDownload(const Download& download);

@@ -24,6 +24,10 @@
         <translation>下载数据成功。</translation>
     </message>
     <message>
+        <source>It could not be saved in the History: %1</source>
+        <translation>无法保存到历史记录：%1</translation>
+    </message>
+    <message>
         <source>The history is empty.</source>
         <translation>历史记录为空。</translation>
     </message>

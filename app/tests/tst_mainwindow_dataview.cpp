@@ -43,6 +43,7 @@ private slots:
 
     void endOfDownloadTellsWhatCame_data();
     void endOfDownloadTellsWhatCame();
+    void downloadTheHistoryCannotTakeIsNoPlainSuccess();
     void secondDownloadReusesTheView();
     void cancelDuringTheVolumeWait();
     void closingTheViewDisablesExport();
@@ -188,6 +189,20 @@ void TestMainWindowDataView::endOfDownloadTellsWhatCame()
         QVERIFY(view->isEnabled());
         QVERIFY(view->isMaximized());
     }
+}
+
+// The History folder's place is taken by a file: the samples are shown, and the box says both
+// that they came and that they were not saved.
+void TestMainWindowDataView::downloadTheHistoryCannotTakeIsNoPlainSuccess()
+{
+    QVERIFY(writeFile(m_history, "not a folder"));
+    addLogger(20);
+    makeWindow();
+    QVERIFY(download());
+    QVERIFY(m_window->findView(Global::Normal));
+    QVERIFY2(m_boxes.last().startsWith(QStringLiteral("Tempora|Successful to download data. It could not be saved in the History: ")),
+             qPrintable(m_boxes.last()));
+    QVERIFY(m_boxes.last().size() > 80); // the reason follows
 }
 
 void TestMainWindowDataView::secondDownloadReusesTheView()

@@ -472,11 +472,11 @@
         <translation>%1 中没有已保存的下载。</translation>
     </message>
     <message numerus="yes">
-        <source>%n stored download(s) in %1. Double-click one to open it.</source>
+        <source>Stored downloads in %1: %n. Double-click one to open it.</source>
         <translation><numerusform>%1 中有 %n 个已保存的下载。双击即可打开。</numerusform></translation>
     </message>
     <message numerus="yes">
-        <source>%n file(s) cannot be read; select one to see why.</source>
+        <source>Files that cannot be read: %n. Select one to see why.</source>
         <translation><numerusform>有 %n 个文件无法读取；选中文件可查看原因。</numerusform></translation>
     </message>
     <message>
@@ -534,6 +534,10 @@
     <message>
         <source>Stopping the download…</source>
         <translation>正在停止下载…</translation>
+    </message>
+    <message>
+        <source>Some of the logger&apos;s settings or alarm information could not be read.</source>
+        <translation>记录仪的部分设置或报警信息无法读取。</translation>
     </message>
     <message>
         <source>The download could not be stored in the history. %1</source>
