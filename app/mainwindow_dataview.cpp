@@ -138,7 +138,7 @@ void MainWindow::instrumReadStoreDataCompleted()
         if (reason.isEmpty()) {
             QMessageBox::information(this, tr("Tempora"), text, QMessageBox::Ok);
         } else {
-            text += QLatin1Char(' ') + tr("It could not be saved in the History: %1").arg(reason);
+            text = tr("%1 It could not be saved in the History: %2").arg(text, reason);
             QMessageBox::warning(this, tr("Tempora"), text, QMessageBox::Ok);
         }
     }

@@ -24,8 +24,8 @@
         <translation>下载数据成功。</translation>
     </message>
     <message>
-        <source>It could not be saved in the History: %1</source>
-        <translation>无法保存到历史记录：%1</translation>
+        <source>%1 It could not be saved in the History: %2</source>
+        <translation>%1无法保存到历史记录：%2</translation>
     </message>
     <message>
         <source>The history is empty.</source>
