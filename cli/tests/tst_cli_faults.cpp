@@ -81,7 +81,9 @@ void TestCliFaults::oneBadReplyIsHealedByTheRetry_data()
 
     QTest::newRow("garbage") << 0x01 << int(FaultRule::Garbage) << 0 << "01/00";
     QTest::newRow("truncated") << 0x02 << int(FaultRule::Truncated) << 3 << "02/00";
-    QTest::newRow("split over two bursts") << 0xA2 << int(FaultRule::Split) << 300 << "a2";
+    // The second half comes well after the retry's reply, which on a loaded machine it could
+    // otherwise join in one burst, costing a third request.
+    QTest::newRow("split over two bursts") << 0xA2 << int(FaultRule::Split) << 600 << "a2";
     QTest::newRow("too late") << 0xB5 << int(FaultRule::Delayed) << 1500 << "b5";
 }
 
