@@ -334,6 +334,12 @@ void CliRunner::onReadStoreDataCompleted()
 
 void CliRunner::onClosed()
 {
+    if (m_step == Step::Downloading) {
+        // The volume of a logger pulled out never appears: no waiting for it.
+        m_link->stopDownload();
+        finish(ExitLogger, QStringLiteral("the logger was disconnected during the download"));
+        return;
+    }
     finish(ExitLogger, QStringLiteral("the connection to the logger was lost"));
 }
 

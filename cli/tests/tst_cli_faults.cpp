@@ -26,6 +26,7 @@ private slots:
     void shortMarkReplyLeavesTheImportVerdict_data();
     void shortMarkReplyLeavesTheImportVerdict();
     void loggerPulledOutDuringReadExits1();
+    void loggerPulledOutDuringVolumeWaitSaysSo();
     void lateRepliesNeverPassAsSuccess();
     void shortSettingsReplyNeverReachesAWrite_data();
     void shortSettingsReplyNeverReachesAWrite();
@@ -225,6 +226,29 @@ void TestCliFaults::loggerPulledOutDuringReadExits1()
     const CliRun run = runCli({"--port", logger->portPath(), "read"}, 60000);
     QVERIFY2(run.finished && run.exitCode == 1, run.describe());
     QVERIFY2(run.elapsedMs < 20000, run.describe());
+    QVERIFY(run.out.isEmpty());
+}
+
+// Pulled out while the download waits for its volume: told as such at once, not as a missing
+// volume eleven seconds later.
+void TestCliFaults::loggerPulledOutDuringVolumeWaitSaysSo()
+{
+    SimulatorConfig config;
+    config.pastRecords = 20;
+    config.recording = 0;
+    config.volumeDelayMs = 8000;
+    auto logger = makeLogger(config);
+    QVERIFY(logger);
+    connect(logger.get(), &SimulatedLogger::requestReceived, this, [&](const QByteArray& frame) {
+        if (payloadOf(frame).startsWith('\xB3')) // the last request before the import
+            QTimer::singleShot(1000, logger.get(), &SimulatedLogger::unplug);
+    });
+
+    const CliRun run = runCli({"--port", logger->portPath(), "--volume", logger->volumePath(), "download"}, 60000);
+    QVERIFY2(run.finished && run.exitCode == 1, run.describe());
+    QVERIFY2(run.err.contains("the logger was disconnected during the download"), run.describe());
+    QVERIFY2(!run.err.contains("volume"), run.describe());
+    QVERIFY2(run.elapsedMs < 6000, run.describe());
     QVERIFY(run.out.isEmpty());
 }
 
