@@ -56,15 +56,6 @@ void CliRunner::writeDownloadExtras(JsonWriter& w) const
     writeSummaryJson(w, *m_download, *m_summary);
     if (m_saved && m_saved->ok) {
         w.newline();
-        w.key("history");
-        w.beginObject();
-        w.key("file");
-        w.value(QDir::toNativeSeparators(m_saved->filePath));
-        w.key("replaced");
-        w.beginArray();
-        for (const QString& older : m_saved->replacedPaths)
-            w.value(QDir::toNativeSeparators(older));
-        w.endArray();
-        w.endObject();
+        writeHistorySavedJson(w, *m_saved);
     }
 }

@@ -25,8 +25,9 @@ Options (before or after the command):
   --save           (download) store the download in the history; a download of the same
                    recording (same serial number and first sample, no more samples) is replaced
   --history-dir DIR  (download, history) the folder of the history instead of the program's
-                   History folder: beside the program when its folder is writable, else
-                   "History" in the per-user data folder of logdesk (~/.local/share/logdesk)
+                   History folder: beside the program when its folder is writable and it is
+                   not installed, else "History" in the per-user data folder of logdesk
+                   (~/.local/share/logdesk)
   --verbose        show the debug log on standard error (frames in hexadecimal), for support
   -h, --help       show this text
   --version        show the version

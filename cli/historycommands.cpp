@@ -5,6 +5,7 @@
 #include "jsonwriter.h"
 #include "recordoutput.h"
 
+#include <apppaths.h>
 #include <historystore.h>
 #include <summary.h>
 
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QStandardPaths>
 
 namespace {
 
@@ -160,16 +160,27 @@ bool printStored(QIODevice* out, const QString& path, const Download& d, const S
 
 QString defaultHistoryDir()
 {
-    const QString appDir = QCoreApplication::applicationDirPath();
-    const QFileInfo dir(appDir);
-    if (dir.isDir() && dir.isWritable())
-        return appDir + QStringLiteral("/History");
-    // The per-user folder is named after the program, so ask for it under the program's name.
+    // The desktop program's rule (AppPaths), under the program's name, which names its per-user
+    // folders: the tool and the program share one History.
     const QString ownName = QCoreApplication::applicationName();
     QCoreApplication::setApplicationName(QLatin1String(kProgramName));
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString folder = AppPaths::current().historyDir();
     QCoreApplication::setApplicationName(ownName);
-    return data + QStringLiteral("/History");
+    return folder;
+}
+
+void writeHistorySavedJson(JsonWriter& w, const HistorySaveResult& saved)
+{
+    w.key("history");
+    w.beginObject();
+    w.key("file");
+    w.value(QDir::toNativeSeparators(saved.filePath));
+    w.key("replaced");
+    w.beginArray();
+    for (const QString& older : saved.replacedPaths)
+        w.value(QDir::toNativeSeparators(older));
+    w.endArray();
+    w.endObject();
 }
 
 QString historyDirOf(const CliOptions& options)

@@ -4,12 +4,17 @@
 
 #include <QString>
 
+class JsonWriter;
 class QIODevice;
+struct HistorySaveResult;
 
 // The program's History folder as the desktop program finds it: beside the program when its
-// folder is writable (a portable install), else "History" in the per-user data folder of the
-// program "logdesk".
+// folder is writable and it is not an installed program (a portable install), else "History" in
+// the per-user data folder of the program "logdesk".
 QString defaultHistoryDir();
+
+// "history": {"file": PATH, "replaced": [PATH...]}, what download --save and watch --save print.
+void writeHistorySavedJson(JsonWriter& w, const HistorySaveResult& saved);
 
 // The folder of --history-dir, or the default.
 QString historyDirOf(const CliOptions& options);

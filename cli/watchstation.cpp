@@ -268,18 +268,8 @@ void WatchStation::endDownload(const QString& outcome, const QString& error)
             w.value(qint64(download->announcedCount));
             w.key("summary");
             writeSummaryJson(w, *download, *summary);
-            if (saved.ok) {
-                w.key("history");
-                w.beginObject();
-                w.key("file");
-                w.value(QDir::toNativeSeparators(saved.filePath));
-                w.key("replaced");
-                w.beginArray();
-                for (const QString& older : saved.replacedPaths)
-                    w.value(QDir::toNativeSeparators(older));
-                w.endArray();
-                w.endObject();
-            }
+            if (saved.ok)
+                writeHistorySavedJson(w, saved);
         }
         if (!problem.isEmpty()) {
             w.key("error");

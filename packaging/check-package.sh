@@ -82,6 +82,13 @@ import json, sys
 device = json.load(open(sys.argv[1]))["device"]
 assert isinstance(device.get("deviceId"), int), device
 EOF
+# The installed tool shares the program's History, in the user's data folder (never the installed
+# tree, even for root, who may write into it).
+folder=$(XDG_DATA_HOME="$work/clidata" "$bin/logdesk-cli" history list \
+  | python3 -c 'import json, sys; print(json.load(sys.stdin)["folder"])') \
+  || fail "logdesk-cli history list failed"
+[ "$folder" = "$work/clidata/logdesk/History" ] \
+  || fail "the installed logdesk-cli keeps its History in $folder, not in the user's data folder"
 echo quit >&3
 exec 3>&-
 wait "$sim_pid" || true
