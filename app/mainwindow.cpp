@@ -3,6 +3,7 @@
 
 #include "app_log.h"
 #include "apppaths.h"
+#include "loggeroverview.h"
 #include "manuallocator.h"
 #include "optiondialog.h"
 #include "optionsfile.h"
@@ -223,6 +224,9 @@ void MainWindow::buildInterface()
     centralLayout->setContentsMargins(0, 0, 0, 0);
     centralLayout->addWidget(header, 0, 0);
     centralLayout->addWidget(m_mdiArea, 1, 0);
+    m_overview = new LoggerOverview(central);
+    centralLayout->addWidget(m_overview, 1, 0);
+    connect(m_overview, &LoggerOverview::openDownload, this, &MainWindow::openHistoryDownload);
     setCentralWidget(central); // deletes the form's placeholder
 
     m_statusBar = new QStatusBar(this);
@@ -319,6 +323,7 @@ void MainWindow::connectAtStart()
     setDeviceActionsEnabled(connected);
     if (!connected && m_statusBar->currentMessage().isEmpty())
         m_statusBar->showMessage(tr("No logger connected. Plug the logger in; it is connected by itself."));
+    updateOverview();
 }
 
 bool MainWindow::connectDevice()
@@ -399,7 +404,7 @@ void MainWindow::instrumOpened()
     m_lblConnection->setText(tr("Connected"));
     m_statusBar->clearMessage();
     if (m_loglink)
-        m_loglink->readParam();
+        m_loglink->readStatus();
     setDeviceActionsEnabled(true);
 }
 
@@ -415,6 +420,8 @@ void MainWindow::instrumClosed()
     ui->actionStop->setEnabled(false);
     m_btnStop->setVisible(false);
     m_btnStop->setEnabled(false);
+    m_statusReadAt = QDateTime();
+    updateOverview();
 }
 
 void MainWindow::instrumArrival(bool isHaveValidPort)
@@ -454,6 +461,9 @@ void MainWindow::instrumReadParamCompleted()
     m_btnStop->setEnabled(recording);
     m_btnParameters->setEnabled(!recording);
     refreshStyle();
+    m_statusReadAt = QDateTime::currentDateTimeUtc();
+    m_statusComplete = m_loglink->lastSequenceOk();
+    updateOverview();
 }
 
 void MainWindow::instrumWriteParamCompleted()
@@ -463,7 +473,7 @@ void MainWindow::instrumWriteParamCompleted()
     const bool ok = m_loglink->lastSequenceOk();
     const bool stop = stopRequested;
     stopRequested = false;
-    m_loglink->readParam();
+    m_loglink->readStatus();
     // The box is modal: a signal arriving meanwhile must already see the request as answered.
     if (!ok)
         QMessageBox::warning(this, QString(), stop ? tr("Failed to stop recording!") : tr("Failed to write parameters!"),

@@ -4,6 +4,7 @@
 
 #include <viewglobal.h>
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -13,6 +14,7 @@
 
 class DataParam;
 class DeviceParam;
+class LoggerOverview;
 class Loglink;
 class QLabel;
 class QMdiArea;
@@ -115,11 +117,18 @@ private:
     void loadOptions();
     void placeForFirstStart();
     void saveOptions();
+    // The overview fills the central area while no data view shows; it tells the logger's state
+    // or, with none connected, what to do and the latest downloads.
+    void updateOverview();
+    void openHistoryDownload(const QString& path);
 
     std::unique_ptr<Ui::MainWindow> ui;
     QString m_optionsPath;
     QString m_portOverride;
     QMdiArea* m_mdiArea = nullptr;
+    LoggerOverview* m_overview = nullptr;
+    bool m_statusComplete = false; // every request of that read was answered
+    QDateTime m_statusReadAt; // when the logger's settings were read last, by this PC's clock; null: none
     QLabel* m_lblConnection = nullptr;
     QLabel* m_lblId = nullptr;
     QStatusBar* m_statusBar = nullptr;

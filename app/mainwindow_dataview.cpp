@@ -5,6 +5,7 @@
 
 #include "app_log.h"
 #include "apppaths.h"
+#include "loggeroverview.h"
 
 #include <loglink.h>
 #include <viewpane.h>
@@ -60,6 +61,7 @@ Viewpane* MainWindow::openView(Global::Mode mode)
         view->setHistoryFilesPath(historyDir());
         view->getHistoryCatalog(view->getHistoryFilesPath());
         view->setAttribute(Qt::WA_DeleteOnClose);
+        connect(view, &QObject::destroyed, this, &MainWindow::updateOverview, Qt::QueuedConnection);
         view->setWindowTitle(entry->name);
         m_mdiArea->addSubWindow(view);
         entry->view = view;
@@ -68,6 +70,7 @@ Viewpane* MainWindow::openView(Global::Mode mode)
         return nullptr;
     m_mdiArea->setActiveSubWindow(view);
     view->showMaximized();
+    updateOverview();
     return view;
 }
 
@@ -81,6 +84,7 @@ void MainWindow::slotViewpaneClose(Global::Mode m)
     }
     setExportEnabled(false);
     refreshStyle();
+    updateOverview();
 }
 
 void MainWindow::on_actionDownloadData_triggered(bool checked)
@@ -95,6 +99,7 @@ void MainWindow::on_actionDownloadData_triggered(bool checked)
     view->setOptionParam(m_optionParam);
     refreshStyle();
     view->setEnabled(false);
+    updateOverview();
     view->doRead();
 }
 
@@ -104,6 +109,7 @@ void MainWindow::instrumReadStoreDataCompleted()
     if (Viewpane* view = findView(Global::Normal)) {
         view->setEnabled(true);
         view->showMaximized();
+        updateOverview();
         // The view stores and shows the download before the user is told.
         view->takeDownload();
     }
@@ -142,6 +148,32 @@ void MainWindow::instrumReadStoreDataCompleted()
             QMessageBox::warning(this, tr("Tempora"), text, QMessageBox::Ok);
         }
     }
+}
+
+void MainWindow::updateOverview()
+{
+    if (!m_overview)
+        return;
+    const Viewpane* view = findView(Global::Normal);
+    const bool viewShown = view && !view->isHidden();
+    m_overview->setVisible(!viewShown);
+    m_mdiArea->setVisible(viewShown);
+    if (viewShown)
+        return;
+    if (m_loglink->actived() && m_statusReadAt.isValid())
+        m_overview->showLogger(m_loglink->getDeviceParam(),
+                               m_statusComplete ? &m_loglink->getDataParam() : nullptr, m_statusReadAt);
+    else if (!m_loglink->actived())
+        m_overview->showNotConnected(historyDir());
+}
+
+void MainWindow::openHistoryDownload(const QString& path)
+{
+    Viewpane* view = openView(Global::Normal);
+    if (!view)
+        return;
+    view->setOptionParam(m_optionParam);
+    view->openHistoryFile(path);
 }
 
 void MainWindow::on_actionHistory_triggered(bool checked)

@@ -280,6 +280,18 @@ void Loglink::readParam()
     cmdReadParamCompleted();
 }
 
+void Loglink::readStatus()
+{
+    cmdReadDeviceParam();
+    cmdReadAlarmParam();
+    cmdReadSN();
+    cmdReadDesc();
+    cmdReadConfigTime();
+    cmdReadLanguage();
+    cmdReadStoreInfo();
+    cmdReadParamCompleted();
+}
+
 bool Loglink::writeParam(const DeviceParam& param)
 {
     cmdWriteDeviceParam(param);

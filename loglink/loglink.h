@@ -107,6 +107,9 @@ public:
 
     // Sequences
     void readParam();
+    // readParam with the store information before its marker (samples stored, first sample, why
+    // recording stopped): what the window shows of a connected logger.
+    void readStatus();
     bool writeParam(const DeviceParam& param);
     // Starts a download. Refused (false, nothing queued, the store left alone) while an earlier
     // download has not ended: both would append their samples to one store.

@@ -48,6 +48,7 @@ class TestSequences : public QObject
     Q_OBJECT
 private slots:
     void readParamSendsSixRequestsThenSignals();
+    void readStatusAddsTheStoreInformation();
     void writeParamSendsFourRequestsThenSignals();
     void startAndStopRecording_data();
     void startAndStopRecording();
@@ -87,6 +88,20 @@ void TestSequences::readParamSendsSixRequestsThenSignals()
     QTest::qWait(100);
     QCOMPARE(done.count, 1);
     QCOMPARE(rig.logger.requests.size(), 6); // the marker never reaches the wire
+}
+
+void TestSequences::readStatusAddsTheStoreInformation()
+{
+    Rig rig;
+    QVERIFY(rig.open());
+    rig.announceRecords(42);
+    Completion done(rig.link, &Loglink::ReadParamCompleted);
+    rig.link.readStatus();
+    QCOMPARE(rig.link.pendingCount(), 8);
+    QVERIFY(done.wait());
+    QVERIFY(done.ok);
+    QCOMPARE(rig.logger.requestIds(), Ids({0x01, 0x02, 0xA1, 0xA2, 0xB5, 0x03, 0xB2}));
+    QCOMPARE(int(rig.link.getDataParam().recordCount), 42);
 }
 
 void TestSequences::writeParamSendsFourRequestsThenSignals()
