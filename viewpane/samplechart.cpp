@@ -2,6 +2,7 @@
 
 #include <qcustomplot.h>
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -19,6 +20,8 @@ const QColor kTempColour(0xd0, 0x3a, 0x1e);
 const QColor kHumColour(0x1e, 0x6f, 0xc8);
 const QColor kHighBand(0xe0, 0x30, 0x30, 28);
 const QColor kLowBand(0x30, 0x60, 0xe0, 28);
+// The least height of the plot without its legend, in pixels: axes, their labels and some data.
+constexpr int kMinPlotHeight = 180;
 // The shortest span the time axis zooms to, in seconds.
 constexpr double kMinSpan = 60;
 // A band reaches this far beyond its threshold: further than any axis ever shows.
@@ -41,11 +44,11 @@ public:
         setTickOrigin(4 * 86400.0); // 1970-01-05 00:00, a Monday
     }
 
-    static QString label(double key)
+    static QDateTime time(double key)
     {
-        return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(key * 1000)), Qt::UTC)
-            .toString(QStringLiteral("MM-dd HH:mm\nyyyy"));
+        return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(key * 1000)), Qt::UTC);
     }
+    static QString label(double key) { return time(key).toString(QStringLiteral("MM-dd HH:mm")); }
 
 protected:
     double getTickStep(const QCPRange& range) override
@@ -83,6 +86,47 @@ protected:
 
     QString getTickLabel(double tick, const QLocale&, QChar, int) override { return label(tick); }
 
+    // The year once, under the first label, and again where it changes. A label that would reach
+    // past either end of the axis stays blank (its tick stays), so every label is inside the plot.
+    QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale&, QChar, int) override
+    {
+        const QCPRange range = m_axis->range();
+        const QFontMetrics metrics(m_axis->tickLabelFont());
+        const double half = metrics.horizontalAdvance(QStringLiteral("88-88 88:88")) / 2.0;
+        const double perPixel = range.size() / std::max(1, m_axis->axisRect()->width());
+        const double lower = range.lower + half * perPixel, upper = range.upper - half * perPixel;
+        QVector<QString> labels;
+        labels.reserve(ticks.size());
+        int year = 0;
+        for (double tick : ticks) {
+            if (tick < lower || tick > upper) {
+                labels << QString();
+                continue;
+            }
+            QString text = label(tick);
+            const int y = time(tick).date().year();
+            if (y != year) {
+                text += QLatin1Char('\n') + QString::number(y);
+                year = y;
+            }
+            labels << text;
+        }
+        // A narrow plot where no tick lies far enough inside: the tick nearest the middle keeps
+        // its label rather than the axis showing none.
+        if (year == 0) {
+            int best = -1;
+            for (int i = 0; i < ticks.size(); ++i) {
+                if (range.contains(ticks[i])
+                    && (best < 0 || std::abs(ticks[i] - range.center()) < std::abs(ticks[best] - range.center())))
+                    best = i;
+            }
+            if (best >= 0)
+                labels[best] = label(ticks[best]) + QLatin1Char('\n') + QString::number(time(ticks[best]).date().year());
+        }
+        return labels;
+    }
+
+
 private:
     QCPAxis* m_axis;
 };
@@ -97,10 +141,11 @@ SampleChart::SampleChart(QWidget* parent)
 {
     m_plot->setObjectName(QStringLiteral("samplePlot"));
     m_plot->setFocusPolicy(Qt::StrongFocus);
-    m_plot->setMinimumHeight(220);
+    m_plot->setMinimumSize(240, kMinPlotHeight);
     m_plot->installEventFilter(this);
     m_readout->setObjectName(QStringLiteral("lblReadout"));
     m_readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_readout->setWordWrap(true);
     m_reset->setObjectName(QStringLiteral("btnResetZoom"));
     connect(m_reset, &QToolButton::clicked, this, &SampleChart::resetZoom);
 
@@ -138,6 +183,19 @@ SampleChart::SampleChart(QWidget* parent)
     m_selHum->setLineStyle(QCPGraph::lsNone);
     m_selHum->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(kHumColour, 2), QBrush(Qt::white), 9));
     for (QCPGraph* g : {m_selTemp, m_selHum})
+        g->removeFromLegend();
+    // Legend entries without data that explain the limit lines and the shading.
+    m_tempLimitKey = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
+    m_tempLimitKey->setPen(QPen(kTempColour, 1, Qt::DashLine));
+    m_highBandKey = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
+    m_highBandKey->setPen(Qt::NoPen);
+    m_highBandKey->setBrush(QColor(kHighBand.red(), kHighBand.green(), kHighBand.blue(), 90));
+    m_lowBandKey = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
+    m_lowBandKey->setPen(Qt::NoPen);
+    m_lowBandKey->setBrush(QColor(kLowBand.red(), kLowBand.green(), kLowBand.blue(), 90));
+    m_humLimitKey = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis2);
+    m_humLimitKey->setPen(QPen(kHumColour, 1, Qt::DashLine));
+    for (QCPGraph* g : {m_tempLimitKey, m_highBandKey, m_lowBandKey, m_humLimitKey})
         g->removeFromLegend();
 
     m_cursor = new QCPItemStraightLine(m_plot);
@@ -198,7 +256,10 @@ void SampleChart::retranslate()
     m_reset->setToolTip(tr("Show the whole recording (Home)"));
     m_reset->setAccessibleName(tr("Show the whole recording"));
     m_plot->setAccessibleName(tr("Chart of temperature and humidity"));
-    m_plot->setAccessibleDescription(tr("Mouse wheel or + and - zoom, drag or the arrow keys pan, Home shows everything, a click selects the nearest sample"));
+    m_plot->setAccessibleDescription(tr("Left and right arrows move the read-out by one sample, Page Up and Page Down by "
+                                        "a screen; + and - zoom, Ctrl and the arrows pan, Home shows everything"));
+    m_plot->setToolTip(tr("Arrows: read-out sample by sample; Page Up/Down: by a screen; + and -: zoom; Home: "
+                          "everything"));
     m_readout->setAccessibleName(tr("Values at the cursor"));
     m_plot->xAxis->setLabel(tr("Time"));
     const QString unit = m_series.temperatureUnit.isEmpty() ? QStringLiteral("°C") : m_series.temperatureUnit;
@@ -207,15 +268,27 @@ void SampleChart::retranslate()
     m_tempGraph->setName(tr("Temperature"));
     m_humGraph->setName(tr("Humidity"));
     m_markGraph->setName(tr("Marks"));
+    m_tempLimitKey->setName(tr("Temperature limits"));
+    m_highBandKey->setName(tr("Above the high temperature limit"));
+    m_lowBandKey->setName(tr("Below the low temperature limit"));
+    m_humLimitKey->setName(tr("Humidity limits"));
     if (m_readout->text().isEmpty() || m_series.keys.empty())
         m_readout->setText(tr("Move the mouse over the chart to read the values"));
     m_plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
+QString SampleChart::limitLabel(bool high, double value, const QString& unit)
+{
+    const QString number = QString::number(value, 'f', 1);
+    return high ? tr("High %1 %2").arg(number, unit) : tr("Low %1 %2").arg(number, unit);
+}
+
 void SampleChart::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         retranslate();
+        updateThresholds();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -249,9 +322,10 @@ void SampleChart::setSeries(ChartSeries series)
     else
         m_markGraph->addToLegend();
 
-    updateThresholds();
     m_readout->clear();
     retranslate();
+    updateThresholds();
+    layoutLegend();
     resetZoom();
 }
 
@@ -261,8 +335,12 @@ void SampleChart::updateThresholds()
         m_plot->removeItem(item);
     m_thresholdItems.clear();
 
-    // A dashed line at the threshold and a faint band over everything beyond it.
+    // A dashed line at each limit, labelled at one end; a faint band over everything beyond
+    // a temperature limit. Humidity limits are lines only: a band belongs to one axis, and a
+    // humidity curve must never seem to lie in a temperature band.
     auto add = [this](QCPAxis* axis, double value, bool high) {
+        const bool temperature = axis == m_plot->yAxis;
+        if (temperature) {
         auto* band = new QCPItemRect(m_plot);
         band->setClipAxisRect(m_plot->axisRect());
         for (QCPItemPosition* p : {band->topLeft, band->bottomRight}) {
@@ -273,12 +351,10 @@ void SampleChart::updateThresholds()
         band->topLeft->setCoords(0, high ? value + kBandReach : value);
         band->bottomRight->setCoords(1, high ? value : value - kBandReach);
         band->setPen(Qt::NoPen);
-        // Humidity bands hatched, so they stay apart from the temperature's where both overlap.
-        if (axis == m_plot->yAxis)
-            band->setBrush(high ? kHighBand : kLowBand);
-        else
-            band->setBrush(QBrush(QColor(high ? kHighBand : kLowBand).darker(130), Qt::BDiagPattern));
+        band->setBrush(high ? kHighBand : kLowBand);
         band->setLayer(QStringLiteral("background"));
+        m_thresholdItems << band;
+        }
 
         auto* line = new QCPItemStraightLine(m_plot);
         for (QCPItemPosition* p : {line->point1, line->point2}) {
@@ -288,10 +364,41 @@ void SampleChart::updateThresholds()
         }
         line->point1->setCoords(0, value);
         line->point2->setCoords(1, value);
-        const QColor c = axis == m_plot->yAxis ? kTempColour : kHumColour;
+        const QColor c = temperature ? kTempColour : kHumColour;
         line->setPen(QPen(c, 1, high ? Qt::DashLine : Qt::DashDotLine));
-        m_thresholdItems << band << line;
+        line->setClipAxisRect(m_plot->axisRect());
+
+        auto* label = new QCPItemText(m_plot);
+        label->setClipAxisRect(m_plot->axisRect());
+        label->position->setAxes(m_plot->xAxis, axis);
+        label->position->setTypeX(QCPItemPosition::ptAxisRectRatio);
+        label->position->setTypeY(QCPItemPosition::ptPlotCoords);
+        // At the end of the line by its own axis (temperature left, humidity right), so the two
+        // never cover each other; above a high limit's line, below a low one's.
+        label->position->setCoords(temperature ? 0 : 1, value);
+        label->setPositionAlignment((temperature ? Qt::AlignLeft : Qt::AlignRight)
+                                    | (high ? Qt::AlignBottom : Qt::AlignTop));
+        label->setPadding(QMargins(4, 1, 4, 1));
+        label->setColor(c);
+        label->setBrush(QColor(255, 255, 255, 200));
+        const QString unit = temperature ? m_series.temperatureUnit : QStringLiteral("%RH");
+        label->setText(limitLabel(high, value, unit));
+        label->setObjectName(QStringLiteral("limitLabel"));
+        m_thresholdItems << line << label;
     };
+    const bool hum = !m_series.humidity.empty();
+    const bool tempLimits = m_series.hasHighTemp || m_series.hasLowTemp;
+    const bool humLimits = hum && (m_series.hasHighHum || m_series.hasLowHum);
+    auto legendEntry = [](QCPGraph* g, bool on) {
+        if (on)
+            g->addToLegend();
+        else
+            g->removeFromLegend();
+    };
+    legendEntry(m_tempLimitKey, tempLimits);
+    legendEntry(m_highBandKey, m_series.hasHighTemp);
+    legendEntry(m_lowBandKey, m_series.hasLowTemp);
+    legendEntry(m_humLimitKey, humLimits);
     if (m_series.hasHighTemp)
         add(m_plot->yAxis, m_series.highTemp, true);
     if (m_series.hasLowTemp)
@@ -302,6 +409,28 @@ void SampleChart::updateThresholds()
         if (m_series.hasLowHum)
             add(m_plot->yAxis2, m_series.lowHum, false);
     }
+}
+
+// As many legend entries to a row as fit the plot's width, each in full.
+void SampleChart::layoutLegend()
+{
+    QCPLegend* legend = m_plot->legend;
+    const QFontMetrics metrics(legend->font());
+    int widest = 0;
+    for (int i = 0; i < legend->itemCount(); ++i) {
+        if (auto* item = qobject_cast<QCPPlottableLegendItem*>(legend->item(i)))
+            widest = std::max(widest, metrics.horizontalAdvance(item->plottable()->name()));
+    }
+    const int entry = widest + legend->iconSize().width() + legend->iconTextPadding() + 2 * metrics.averageCharWidth()
+        + 10;
+    const int columns = std::max(1, (m_plot->width() - 10) / std::max(1, entry));
+    if (legend->wrap() != columns) {
+        legend->setWrap(columns);
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+    }
+    // The plot area itself keeps its height below however many rows the legend takes.
+    const int rows = (legend->itemCount() + columns - 1) / columns;
+    m_plot->setMinimumHeight(kMinPlotHeight + rows * (metrics.height() + 4));
 }
 
 void SampleChart::resetZoom()
@@ -461,6 +590,45 @@ void SampleChart::selectSample(int sampleIndex)
     showReadout(key);
 }
 
+void SampleChart::stepReadout(int samples)
+{
+    if (m_series.keys.empty())
+        return;
+    const int count = int(m_series.keys.size());
+    int k = m_selected;
+    if (k < 0)
+        k = nearestKey(m_plot->xAxis->range().center());
+    else
+        k = std::clamp(k + samples, 0, count - 1);
+    moveReadoutTo(k);
+}
+
+void SampleChart::stepScreen(int screens)
+{
+    if (m_series.keys.empty())
+        return;
+    const QCPRange r = m_plot->xAxis->range();
+    const double at = m_selected >= 0 ? m_series.keys[size_t(m_selected)] : r.center();
+    m_plot->xAxis->moveRange(screens * r.size());
+    moveReadoutTo(nearestKey(at + screens * r.size()));
+}
+
+void SampleChart::moveReadoutTo(int k)
+{
+    if (k < 0)
+        return;
+    const double key = m_series.keys[size_t(k)];
+    const QCPRange r = m_plot->xAxis->range();
+    if (!r.contains(key)) {
+        const double lower = key < r.lower ? key - r.size() * 0.1 : key - r.size() * 0.9;
+        m_plot->xAxis->setRange(lower, lower + r.size());
+    }
+    selectSample(m_series.sampleIndex[size_t(k)]);
+    emit sampleClicked(m_series.sampleIndex[size_t(k)]);
+    // A screen reader says the chart's new description: the values at the read-out.
+    m_plot->setAccessibleDescription(m_readout->text());
+}
+
 int SampleChart::selectedSample() const
 {
     return m_selected >= 0 ? m_series.sampleIndex[size_t(m_selected)] : -1;
@@ -478,10 +646,15 @@ bool SampleChart::eventFilter(QObject* watched, QEvent* event)
             auto* key = static_cast<QKeyEvent*>(event);
             switch (key->key()) {
             case Qt::Key_Left:
-                panBy(-0.1);
-                return true;
             case Qt::Key_Right:
-                panBy(0.1);
+                if (key->modifiers() & Qt::ControlModifier)
+                    panBy(key->key() == Qt::Key_Left ? -0.1 : 0.1);
+                else
+                    stepReadout(key->key() == Qt::Key_Left ? -1 : 1);
+                return true;
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                stepScreen(key->key() == Qt::Key_PageUp ? -1 : 1);
                 return true;
             case Qt::Key_Plus:
             case Qt::Key_Equal:
@@ -499,6 +672,7 @@ bool SampleChart::eventFilter(QObject* watched, QEvent* event)
                 break;
             }
         } else if (event->type() == QEvent::Resize) {
+            layoutLegend();
             QMetaObject::invokeMethod(this, &SampleChart::rebuildVisible, Qt::QueuedConnection);
         } else if (event->type() == QEvent::Leave) {
             m_cursor->setVisible(false);

@@ -13,9 +13,10 @@ class QCPAbstractItem;
 class QLabel;
 class QToolButton;
 
-// Temperature and humidity over time on two value axes, thresholds as lines over shaded
-// out-of-range bands, the marks, and a read-out at the cursor. Wheel, drag and the keyboard
-// (arrows, +, -, Home) zoom and pan the time axis. The plot never holds more than about two
+// Temperature and humidity over time on two value axes, limits as labelled lines (the
+// temperature's over shaded out-of-range bands), the marks, and a read-out at the cursor. Wheel,
+// drag and the keyboard (+, -, Ctrl+arrows, Home) zoom and pan the time axis; the arrows and
+// Page Up/Down move the read-out, which a screen reader hears as the chart's description. The plot never holds more than about two
 // points per pixel column: each change of the visible range takes them from the pyramids.
 class VIEWPANE_EXPORT SampleChart : public QWidget
 {
@@ -36,6 +37,8 @@ public:
     QCustomPlot* plot() const { return m_plot; }
     // Points the plot holds now (for tests and benchmarks).
     int plottedPoints() const;
+    // "High 30.0 °C": the label at the end of a limit line.
+    static QString limitLabel(bool high, double value, const QString& unit);
 
 signals:
     void sampleClicked(int sampleIndex);
@@ -50,7 +53,12 @@ private:
     void clampRange();
     void updateValueAxes();
     void updateThresholds();
+    void layoutLegend();
     void showReadout(double key);
+    // The keyboard's read-out: by samples, by screens, to one sample (key index).
+    void stepReadout(int samples);
+    void stepScreen(int screens);
+    void moveReadoutTo(int keyIndex);
     int nearestKey(double key) const;
 
     QCustomPlot* m_plot;
@@ -61,6 +69,10 @@ private:
     QCPGraph* m_markGraph;
     QCPGraph* m_selTemp;
     QCPGraph* m_selHum;
+    QCPGraph* m_tempLimitKey; // legend entries only
+    QCPGraph* m_highBandKey;
+    QCPGraph* m_lowBandKey;
+    QCPGraph* m_humLimitKey;
     QCPItemStraightLine* m_cursor;
     QList<QCPAbstractItem*> m_thresholdItems;
     ChartSeries m_series;

@@ -200,6 +200,11 @@ void ViewpanePrivate::build()
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({900, 340});
+    // However small the window, the chart and the summary keep their minimum sizes instead of
+    // collapsing to nothing; the table gives way first.
+    splitter->setChildrenCollapsible(false);
+    left->setChildrenCollapsible(false);
+    table->setMinimumHeight(table->verticalHeader()->defaultSectionSize() * 3);
     dl->addWidget(splitter, 1);
     splitter->hide();
     filterBox->setEnabled(false);

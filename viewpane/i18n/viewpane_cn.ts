@@ -99,10 +99,6 @@
         <translation>温湿度曲线图</translation>
     </message>
     <message>
-        <source>Mouse wheel or + and - zoom, drag or the arrow keys pan, Home shows everything, a click selects the nearest sample</source>
-        <translation>鼠标滚轮或 + 和 - 键缩放，拖动或方向键平移，Home 键显示全部，单击选中最近的样本</translation>
-    </message>
-    <message>
         <source>Values at the cursor</source>
         <translation>光标处的数值</translation>
     </message>

@@ -1,5 +1,6 @@
 #include "historylistmodel.h"
 #include "samplechart.h"
+#include "summaryview.h"
 #include "sampletablemodel.h"
 #include "testdownloads.h"
 #include "viewexporter.h"
@@ -104,6 +105,7 @@ private slots:
     void failedDownloadLeavesNoHistory_data();
     void failedDownloadLeavesNoHistory();
     void chartAndTableFollowEachOther();
+    void limitsAreLabelledLinesAndOnlyTemperatureIsShaded();
     void loggerWithoutHumidityHasNoHumidityAxis();
     void millionSamplesPlotAFewPointsPerPixel();
     void timeAxisLabelsNeverOverlap_data();
@@ -235,6 +237,77 @@ void TestViewpane::chartAndTableFollowEachOther()
     chart->selectSample(10);
     emit chart->sampleClicked(10);
     QVERIFY(!table->selectionModel()->hasSelection());
+    view.findChild<QCheckBox*>(QStringLiteral("cbOutOfRangeOnly"))->setChecked(false);
+
+    // The keyboard moves the read-out sample by sample and a screen at a time, the table follows,
+    // and the values reach a screen reader as the chart's description.
+    chart->selectSample(2000);
+    plot->setFocus();
+    QTest::keyClick(plot, Qt::Key_Right);
+    QCOMPARE(chart->selectedSample(), 2001);
+    QCOMPARE(table->currentIndex().row(), 2001);
+    QVERIFY2(plot->accessibleDescription().contains(QStringLiteral("Temperature")),
+             qPrintable(plot->accessibleDescription()));
+    QTest::keyClick(plot, Qt::Key_Left);
+    QTest::keyClick(plot, Qt::Key_Left);
+    QCOMPARE(chart->selectedSample(), 1999);
+    chart->zoomBy(0.1);
+    plot->replot();
+    const QCPRange before = plot->xAxis->range();
+    QTest::keyClick(plot, Qt::Key_PageDown);
+    QVERIFY(chart->selectedSample() > 1999);
+    QVERIFY(plot->xAxis->range().lower > before.lower);
+    QVERIFY(plot->xAxis->range().contains(chart->series().keys[size_t(chart->selectedSample())]));
+    QTest::keyClick(plot, Qt::Key_Home);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(plot, Qt::Key_PageUp);
+    QCOMPARE(chart->selectedSample(), 0); // stops at the first sample
+
+    // A small window keeps the chart and the summary.
+    view.resize(900, 440);
+    QTRY_VERIFY(chart->height() >= chart->minimumSizeHint().height());
+    QVERIFY(plot->axisRect()->height() >= 60);
+    QVERIFY(view.findChild<SummaryView*>()->width() > 200);
+    if (!qEnvironmentVariableIsEmpty("LOGDESK_SHOT_DIR"))
+        view.grab().save(qEnvironmentVariable("LOGDESK_SHOT_DIR") + QStringLiteral("/chart-small.png"));
+    view.resize(1200, 800);
+    QTest::qWait(50);
+    if (!qEnvironmentVariableIsEmpty("LOGDESK_SHOT_DIR"))
+        view.grab().save(qEnvironmentVariable("LOGDESK_SHOT_DIR") + QStringLiteral("/chart-large.png"));
+}
+
+void TestViewpane::limitsAreLabelledLinesAndOnlyTemperatureIsShaded()
+{
+    Viewpane view(nullptr, Global::Normal);
+    Download d = syntheticDownload(500);
+    d.device.htAlarmMode = d.device.ltAlarmMode = d.device.hhAlarmMode = d.device.lhAlarmMode = 1;
+    view.showDownload(d);
+    auto* chart = view.findChild<SampleChart*>();
+    QCustomPlot* plot = chart->plot();
+    QStringList labels;
+    int bands = 0;
+    for (int i = 0; i < plot->itemCount(); ++i) {
+        if (auto* text = qobject_cast<QCPItemText*>(plot->item(i)))
+            labels << text->text();
+        if (auto* rect = qobject_cast<QCPItemRect*>(plot->item(i))) {
+            ++bands;
+            QCOMPARE(rect->topLeft->valueAxis(), plot->yAxis); // never on the humidity axis
+        }
+    }
+    const ChartSeries& s = chart->series();
+    QVERIFY(s.hasHighTemp && s.hasLowTemp && s.hasHighHum && s.hasLowHum);
+    QCOMPARE(bands, 2);
+    QVERIFY2(labels.contains(SampleChart::limitLabel(true, s.highTemp, QStringLiteral("°C"))), qPrintable(labels.join('|')));
+    QVERIFY2(labels.contains(SampleChart::limitLabel(false, s.lowHum, QStringLiteral("%RH"))), qPrintable(labels.join('|')));
+    QCOMPARE(SampleChart::limitLabel(true, 30, QStringLiteral("°C")), QStringLiteral("High 30.0 °C"));
+    // The legend explains the lines and the shading.
+    QStringList legend;
+    for (int i = 0; i < plot->legend->itemCount(); ++i)
+        if (auto* item = qobject_cast<QCPPlottableLegendItem*>(plot->legend->item(i)))
+            legend << item->plottable()->name();
+    for (const char* name : {"Temperature limits", "Above the high temperature limit", "Below the low temperature limit",
+                             "Humidity limits"})
+        QVERIFY2(legend.contains(QLatin1String(name)), qPrintable(legend.join('|')));
 }
 
 void TestViewpane::loggerWithoutHumidityHasNoHumidityAxis()
@@ -276,8 +349,8 @@ void TestViewpane::timeAxisLabelsNeverOverlap_data()
     }
 }
 
-// Three weeks of 10-minute samples: the tick labels ("MM-dd HH:mm" over the year) keep a gap
-// between them at any width and zoom, and no two show the same text.
+// Three weeks of 10-minute samples: the tick labels ("MM-dd HH:mm", the year under the first)
+// keep a gap between them at any width and zoom, stay inside the plot, and no two show the same text.
 void TestViewpane::timeAxisLabelsNeverOverlap()
 {
     QFETCH(int, width);
@@ -304,13 +377,24 @@ void TestViewpane::timeAxisLabelsNeverOverlap()
     const QFontMetrics metrics(axis->tickLabelFont());
     QStringList shown;
     QVector<double> pixels;
+    const QRect rect = chart.plot()->axisRect()->rect();
+    QVector<double> labelHalves;
     for (int i = 0; i < axis->tickVector().size(); ++i) {
-        if (!axis->range().contains(axis->tickVector()[i]))
+        if (!axis->range().contains(axis->tickVector()[i]) || axis->tickVectorLabels()[i].isEmpty())
             continue;
         shown << axis->tickVectorLabels()[i];
         pixels << axis->coordToPixel(axis->tickVector()[i]);
+        labelHalves << metrics.horizontalAdvance(shown.last().section(QLatin1Char('\n'), 0, 0)) / 2.0;
     }
+    // Every label inside the plot's width (unless the plot is too narrow for any to fit).
+    for (int i = 0; shown.size() > 1 && i < shown.size(); ++i)
+        QVERIFY2(pixels[i] - labelHalves[i] >= rect.left() - 1 && pixels[i] + labelHalves[i] <= rect.right() + 1,
+                 qPrintable(shown[i]));
     QVERIFY2(!shown.isEmpty(), qPrintable(QString::number(axis->range().size())));
+    // The year under the first label only (the recording stays within one year).
+    QVERIFY2(shown.first().endsWith(QLatin1String("\n2026")), qPrintable(shown.first()));
+    for (int i = 1; i < shown.size(); ++i)
+        QVERIFY2(!shown[i].contains(QLatin1Char('\n')), qPrintable(shown[i]));
     for (int i = 1; i < shown.size(); ++i) {
         const int widest = std::max(metrics.horizontalAdvance(shown[i - 1].section(QLatin1Char('\n'), 0, 0)),
                                     metrics.horizontalAdvance(shown[i].section(QLatin1Char('\n'), 0, 0)));
