@@ -499,6 +499,8 @@ void MainWindow::on_actionSetParameters_triggered(bool checked)
     dialog->setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setEnabled(false);
+    dialog->setProfileFolder(m_optionParam.profileFolder);
+    connect(dialog, &QDialog::finished, this, [this, dialog]() { m_optionParam.profileFolder = dialog->profileFolder(); });
     dialog->exec();
     m_setform = nullptr;
 #endif
@@ -562,6 +564,8 @@ void MainWindow::loadOptions()
             restoreState(QByteArray::fromHex(item.second.toLatin1()), 0);
         else if (item.first == QLatin1String("Language"))
             m_optionParam.language = item.second;
+        else if (item.first == QLatin1String("ProfileFolder"))
+            m_optionParam.profileFolder = item.second;
     }
     if (!placed)
         placeForFirstStart();
@@ -584,5 +588,6 @@ void MainWindow::saveOptions()
 {
     // The per-user folder does not exist before the first run.
     QDir().mkpath(QFileInfo(m_optionsPath).absolutePath());
-    OptionsFile::write(m_optionsPath, saveGeometry(), saveState(0), m_optionParam.language);
+    OptionsFile::write(m_optionsPath, saveGeometry(), saveState(0), m_optionParam.language,
+                       {{QStringLiteral("ProfileFolder"), m_optionParam.profileFolder}});
 }

@@ -7,4 +7,5 @@
 struct OptionParam
 {
     QString language;
+    QString profileFolder; // where the parameters dialog last saved or loaded a profile
 };

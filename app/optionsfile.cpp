@@ -32,7 +32,7 @@ QList<QPair<QString, QString>> OptionsFile::readValues(const QString& path)
 }
 
 bool OptionsFile::write(const QString& path, const QByteArray& geometry, const QByteArray& state,
-                        const QString& language)
+                        const QString& language, const QList<QPair<QString, QString>>& extra)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -47,6 +47,8 @@ bool OptionsFile::write(const QString& path, const QByteArray& geometry, const Q
     xml.writeTextElement(QStringLiteral("Geometry"), QString::fromLatin1(geometry.toHex()));
     xml.writeTextElement(QStringLiteral("State"), QString::fromLatin1(state.toHex()));
     xml.writeTextElement(QStringLiteral("Language"), language);
+    for (const auto& element : extra)
+        xml.writeTextElement(element.first, element.second);
     xml.writeEndElement();
     xml.writeEndDocument();
     if (xml.hasError() || !file.commit()) {

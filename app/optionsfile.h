@@ -12,6 +12,7 @@
 //       <Geometry>hex of saveGeometry()</Geometry>
 //       <State>hex of saveState(0)</State>
 //       <Language>EN, CN or empty</Language>
+//       <ProfileFolder>the folder the profile dialogs last used</ProfileFolder>
 //   </options>
 namespace OptionsFile {
 
@@ -22,6 +23,8 @@ QList<QPair<QString, QString>> readValues(const QString& path);
 
 // Writes the whole file at once (a temporary file renamed into place), so a failure leaves the
 // previous file as it was. False when it could not be written.
-bool write(const QString& path, const QByteArray& geometry, const QByteArray& state, const QString& language);
+// extra: further elements (name, text) after Language, in this order.
+bool write(const QString& path, const QByteArray& geometry, const QByteArray& state, const QString& language,
+           const QList<QPair<QString, QString>>& extra = {});
 
 } // namespace OptionsFile

@@ -17,6 +17,7 @@ constexpr CommandEntry kCommands[] = {
     {"download", CliOptions::Command::Download},
     {"history", CliOptions::Command::History},
     {"watch", CliOptions::Command::Watch},
+    {"profile", CliOptions::Command::Profile},
 };
 
 struct HistoryActionEntry
@@ -90,6 +91,12 @@ CliParseResult parseArguments(const QStringList& args)
             (name == QLatin1String("save") ? options.save : options.watchDownload) = true;
             continue;
         }
+        if (name == QLatin1String("with-id") || name == QLatin1String("start")) {
+            if (hasValue)
+                return failure(QStringLiteral("option --%1 takes no value").arg(name));
+            (name == QLatin1String("start") ? options.startAfter : options.withId) = true;
+            continue;
+        }
         if (name == QLatin1String("help") || name == QLatin1String("verbose") || name == QLatin1String("version")) {
             if (hasValue)
                 return failure(QStringLiteral("option --%1 takes no value").arg(name));
@@ -115,6 +122,10 @@ CliParseResult parseArguments(const QStringList& args)
             target = &options.pdfFile;
         else if (name == QLatin1String("history-dir"))
             target = &options.historyDir;
+        else if (name == QLatin1String("profile"))
+            target = &options.profileFile;
+        else if (name == QLatin1String("configure"))
+            target = &options.configureFile;
         else
             return failure(QStringLiteral("unknown option \"--%1\"").arg(name));
 
@@ -144,10 +155,20 @@ CliParseResult parseArguments(const QStringList& args)
     if (options.command == CliOptions::Command::None)
         return failure(QStringLiteral("unknown command \"%1\"").arg(name));
 
+    // --profile is the write's input; "profile save FILE" names the file to write.
+    const bool profileOption = !options.profileFile.isEmpty();
     if (options.command == CliOptions::Command::Write) {
-        if (positional.isEmpty())
-            return failure(QStringLiteral("write needs at least one FIELD=VALUE"));
+        if (positional.isEmpty() && !profileOption)
+            return failure(QStringLiteral("write needs at least one FIELD=VALUE, or --profile FILE"));
         options.assignments = positional;
+    } else if (options.command == CliOptions::Command::Profile) {
+        if (profileOption)
+            return failure(QStringLiteral("option --profile belongs to the write command"));
+        if (positional.size() != 2 || positional.first() != QLatin1String("save"))
+            return failure(QStringLiteral("profile needs save FILE"));
+        options.profileFile = positional.at(1);
+        if (options.profileFile.isEmpty())
+            return failure(QStringLiteral("profile save needs a non-empty FILE"));
     } else if (options.command == CliOptions::Command::History) {
         if (positional.isEmpty())
             return failure(QStringLiteral("history needs one of list, show FILE, export FILE, delete FILE"));
@@ -193,6 +214,14 @@ CliParseResult parseArguments(const QStringList& args)
         return failure(QStringLiteral("option --save belongs to the download and watch --download commands"));
     if (!options.historyDir.isEmpty() && !download && !watch && options.command != CliOptions::Command::History)
         return failure(QStringLiteral("option --history-dir belongs to the download, watch and history commands"));
+    if (profileOption && options.command != CliOptions::Command::Write && options.command != CliOptions::Command::Profile)
+        return failure(QStringLiteral("option --profile belongs to the write command"));
+    if (options.withId && options.command != CliOptions::Command::Profile)
+        return failure(QStringLiteral("option --with-id belongs to the profile save command"));
+    if (!options.configureFile.isEmpty() && !watch)
+        return failure(QStringLiteral("option --configure belongs to the watch command"));
+    if (options.startAfter && options.configureFile.isEmpty())
+        return failure(QStringLiteral("option --start belongs to watch --configure"));
     if (watch && !options.port.isEmpty())
         return failure(QStringLiteral("watch finds every logger by its USB identity and takes no --port"));
 

@@ -6,7 +6,7 @@
 // What the command line asks for. Filled by parseArguments; nothing here touches a logger.
 struct CliOptions
 {
-    enum class Command { None, Ports, Read, Write, Start, Stop, Download, History, Watch };
+    enum class Command { None, Ports, Read, Write, Start, Stop, Download, History, Watch, Profile };
     enum class HistoryAction { None, List, Show, Export, Delete };
 
     Command command = Command::None;
@@ -24,6 +24,10 @@ struct CliOptions
     bool help = false;
     bool version = false;
     QStringList assignments; // FIELD=VALUE arguments of write, unparsed
+    QString profileFile; // write --profile FILE (read), profile save FILE (written)
+    bool withId = false;   // --with-id (profile save): the profile keeps the device ID
+    QString configureFile; // --configure FILE (watch): give every logger this profile
+    bool startAfter = false; // --start (watch --configure): start recording once configured
 };
 
 struct CliParseResult

@@ -10,6 +10,7 @@
 #include <historystore.h>
 #include <exportfile.h>
 #include <loglink.h>
+#include <profile.h>
 #include <summary.h>
 
 #include <QDir>
@@ -87,7 +88,18 @@ void CliRunner::start()
     }
 
     if (m_options.command == CliOptions::Command::Write) {
-        const AssignmentResult parsed = parseAssignments(m_options.assignments, QDateTime::currentDateTime());
+        // A profile is checked whole before the logger is asked anything.
+        AssignmentResult parsed;
+        if (!m_options.profileFile.isEmpty()) {
+            const Profile::ParseResult profile = Profile::read(m_options.profileFile);
+            if (!profile.ok) {
+                finish(ExitUsage, profile.error);
+                return;
+            }
+            parsed = Profile::assignments(profile.arguments, m_options.assignments, QDateTime::currentDateTime());
+        } else {
+            parsed = parseAssignments(m_options.assignments, QDateTime::currentDateTime());
+        }
         if (!parsed.ok) {
             finish(ExitUsage, parsed.error);
             return;
@@ -225,6 +237,9 @@ void CliRunner::onReadParamCompleted()
             enterStep(Step::Stopping, m_stepTimeout);
             m_link->cmdStopRecording();
             return;
+        case CliOptions::Command::Profile:
+            finishWithProfile();
+            return;
         default:
             finishWithDevice();
             return;
@@ -240,6 +255,10 @@ void CliRunner::onReadParamCompleted()
     case Step::ReadAfter:
         if (!ok) {
             finish(ExitLogger, QStringLiteral("the settings were written, but reading them back failed"));
+            return;
+        }
+        if (!m_options.profileFile.isEmpty()) {
+            finishWithComparison();
             return;
         }
         finishWithDevice();
@@ -381,6 +400,56 @@ void CliRunner::finishWithDevice()
         finish(ExitOk);
     else
         finish(ExitUsage, QStringLiteral("cannot write the standard output"));
+}
+
+void CliRunner::finishWithProfile()
+{
+    const DeviceParam param = m_link->getDeviceParam();
+    QString error;
+    if (!Profile::save(m_options.profileFile, param, m_options.withId, &error)) {
+        finish(ExitUsage, error);
+        return;
+    }
+    JsonWriter w(m_out);
+    w.beginObject();
+    w.key("profile");
+    w.value(m_options.profileFile);
+    w.key("serialNumber");
+    w.value(param.serialNumber);
+    w.endObject();
+    w.finishLine();
+    if (!w.flush()) {
+        finish(ExitUsage, QStringLiteral("cannot write the standard output"));
+        return;
+    }
+    finish(ExitOk);
+}
+
+void CliRunner::finishWithComparison()
+{
+    const QVector<Profile::Mismatch> mismatches = Profile::compare(m_assignments, m_link->getDeviceParam());
+    JsonWriter w(m_out);
+    w.beginObject();
+    w.key("device");
+    writeDeviceParam(w, m_link->getDeviceParam());
+    w.newline();
+    w.key("mismatch");
+    writeMismatches(w, mismatches);
+    w.endObject();
+    w.finishLine();
+    if (!w.flush()) {
+        finish(ExitUsage, QStringLiteral("cannot write the standard output"));
+        return;
+    }
+    if (!mismatches.isEmpty()) {
+        QStringList names;
+        for (const Profile::Mismatch& m : mismatches)
+            names << m.field;
+        finish(ExitLogger, QStringLiteral("mismatch: the logger does not hold %1 as written")
+                               .arg(names.join(QStringLiteral(", "))));
+        return;
+    }
+    finish(ExitOk);
 }
 
 bool CliRunner::printDevice()

@@ -66,6 +66,10 @@ private:
     // Progress of the download on standard error when it is a terminal.
     void showDownloadProgress();
     void finishWithDevice();
+    // profile save: the settings read into the profile file.
+    void finishWithProfile();
+    // write --profile: the settings read back, compared with those written.
+    void finishWithComparison();
     QString importFailureReason() const;
     void warn(const QString& message);
     void finish(int code, const QString& message = QString());

@@ -38,6 +38,19 @@ Commands:
   read                   reads the settings; prints {"device": {...}}
   write FIELD=VALUE...   reads the settings, sets the named fields on that copy, writes it
                          (writeFlag 1) and reads again; prints {"device": {...}} as read back
+  write --profile FILE [FIELD=VALUE...]
+                         writes the settings of a profile (fields on the line win), reads them
+                         back and compares every field given: prints {"device": {...},
+                         "mismatch": {FIELD: {"wanted", "got"}, ...}}; exit 1 when a field
+                         differs. A profile that is not valid is refused before anything is
+                         written (exit 2, naming the field)
+  profile save FILE [--with-id]
+                         reads the settings into the profile FILE (written whole or not at all):
+                         {"format": "logdesk-profile", "version": 1, unit, thresholds, alarm
+                         modes and delays, interval, start mode and delay, stop mode, recording
+                         mode, time zone, language, adjustments, the description when there is
+                         one, and with --with-id the device ID}; never the serial number or the
+                         clock. Prints {"profile": FILE, "serialNumber": ...}
   start                  reads the settings, then starts recording; prints {"device": {...}}
                          as read afterwards
   stop                   reads the settings, then stops recording (a software start mode is
@@ -61,7 +74,7 @@ Commands:
                          writes a stored download to the files given (at least one)
   history delete FILE    deletes a stored download; prints {"deleted": PATH}
                          FILE is a path, or a file name (with or without ".d") in the history
-  watch [--download [--save]]
+  watch [--download [--save]] [--configure FILE [--start]]
                          a station: prints one JSON line per logger that is plugged in or
                          pulled out, {"event": "arrival" or "removal", "port", "serialNumber",
                          "vendorId", "productId"} (loggers already plugged in count as arrivals),
@@ -72,6 +85,12 @@ Commands:
                          "count", "announced", "summary", and with --save "history"; "error" says
                          what went wrong}. --volume DIR gives the volumes: DIR/<serial number> when
                          that folder exists, else DIR.
+                         With --configure FILE each logger is given the profile FILE (checked
+                         once, at the start) and, with --start, started; one line per logger:
+                         {"event": "configured", "port", "serialNumber", "outcome" ("ok",
+                         "mismatch", "failed", "skipped"), "mismatch", "error"}. With --download
+                         too, a logger is downloaded (and saved) first and configured only when
+                         that succeeded, so re-configuring never loses its data.
 
 JSON:
   "device" holds every setting under its field name (the FIELD names of write), "data" the
@@ -136,6 +155,9 @@ Examples:
   logdesk-cli read
   logdesk-cli write interval=600 highTemp=30.5 description="cold room 2"
   logdesk-cli write deviceTime=now updateTime=true
+  logdesk-cli profile save cold-chain.json
+  logdesk-cli write --profile cold-chain.json description="truck 4"
+  logdesk-cli watch --download --save --configure cold-chain.json --start
   logdesk-cli --port /dev/ttyACM0 download --csv samples.csv > download.json
   logdesk-cli download --save --pdf report.pdf --xlsx report.xlsx > download.json
   logdesk-cli history list

@@ -127,3 +127,38 @@ void writeRequestNames(JsonWriter& w, const QList<quint8>& ids)
         w.value(downloadRequestName(id));
     w.endArray();
 }
+
+void writeMismatches(JsonWriter& w, const QVector<Profile::Mismatch>& mismatches)
+{
+    const auto write = [&](const QVariant& v) {
+        switch (v.userType()) {
+        case QMetaType::LongLong:
+            w.value(qint64(v.toLongLong()));
+            break;
+        case QMetaType::Double:
+            w.value(v.toDouble());
+            break;
+        case QMetaType::Bool:
+            w.value(v.toBool());
+            break;
+        case QMetaType::QDateTime:
+            w.value(v.toDateTime());
+            break;
+        default:
+            w.value(v.toString());
+            break;
+        }
+    };
+    w.beginObject();
+    for (const Profile::Mismatch& m : mismatches) {
+        const QByteArray name = m.field.toLatin1();
+        w.key(name.constData());
+        w.beginObject();
+        w.key("wanted");
+        write(m.wanted);
+        w.key("got");
+        write(m.got);
+        w.endObject();
+    }
+    w.endObject();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <profile.h>
 #include <records.h>
 
 class JsonWriter;
@@ -22,3 +23,6 @@ void writeRequestNames(JsonWriter& w, const QList<quint8>& ids);
 // time as yyyy-MM-ddTHH:mm:ss (empty when the logger's time stamp was unreadable), the
 // temperature in degrees Celsius and the humidity in %RH. False when writing failed.
 bool writeSamplesCsv(QIODevice* out, const DataStore& store);
+
+// The fields a logger does not hold as written: {FIELD: {"wanted": x, "got": y}, ...}, {} for none.
+void writeMismatches(JsonWriter& w, const QVector<Profile::Mismatch>& mismatches);

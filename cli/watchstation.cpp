@@ -3,6 +3,7 @@
 #include "exportoutput.h"
 #include "historycommands.h"
 #include "jsonwriter.h"
+#include "recordoutput.h"
 
 #include <devicepath.h>
 #include <download.h>
@@ -59,7 +60,10 @@ WatchStation::WatchStation(const CliOptions& options, QIODevice* out, QIODevice*
     m_guard = new QTimer(this);
     m_guard->setSingleShot(true);
     connect(m_guard, &QTimer::timeout, this, [this]() {
-        endDownload(QStringLiteral("failed"), QStringLiteral("the download took too long and was given up"));
+        if (m_configureStep != ConfigureStep::None)
+            endConfigure(QStringLiteral("failed"), QStringLiteral("configuring took too long and was given up"));
+        else
+            endDownload(QStringLiteral("failed"), QStringLiteral("the download took too long and was given up"));
     });
 }
 
@@ -67,6 +71,16 @@ WatchStation::~WatchStation() = default;
 
 void WatchStation::start()
 {
+    if (!m_options.configureFile.isEmpty()) {
+        // Checked once, before any logger is touched.
+        const Profile::ParseResult profile = Profile::read(m_options.configureFile);
+        if (!profile.ok) {
+            m_err->write(QStringLiteral("logdesk-cli: %1\n").arg(profile.error).toUtf8());
+            emit finished(2);
+            return;
+        }
+        m_profile = profile.arguments;
+    }
     // A port finder that is never opened: it reports every logger of either identity, with its
     // device path, and finds the logger's serial port in the device registry.
     m_watch = new Plugport(Loglink::kVendorId, Loglink::kProductId, this);
@@ -141,7 +155,7 @@ void WatchStation::findPort(const QString& devicePath, int attempt)
                          .toUtf8());
         return;
     }
-    if (m_options.watchDownload) {
+    if (m_options.watchDownload || !m_options.configureFile.isEmpty()) {
         m_pending.enqueue(devicePath);
         downloadNext();
     }
@@ -192,10 +206,138 @@ void WatchStation::downloadNext()
         return;
     }
     connect(m_link, &Loglink::ReadStoreDataCompleted, this, &WatchStation::onDownloadCompleted);
+    connect(m_link, &Loglink::ReadParamCompleted, this, &WatchStation::onConfigureRead);
+    connect(m_link, &Loglink::WriteParamCompleted, this, &WatchStation::onConfigureWritten);
     connect(m_link, &Instrum::closed, this, &WatchStation::onDownloadClosed);
+    if (!m_options.watchDownload) {
+        beginConfigure();
+        return;
+    }
     m_guard->start(m_downloadTimeout);
     qCDebug(lcWatch).noquote() << "WatchStation::download" << m_current.port;
     m_link->readAllData();
+}
+
+void WatchStation::beginConfigure()
+{
+    qCDebug(lcWatch).noquote() << "WatchStation::configure" << m_current.port;
+    m_configureStep = ConfigureStep::ReadBefore;
+    m_guard->start(m_downloadTimeout);
+    m_link->readParam();
+}
+
+void WatchStation::onConfigureRead()
+{
+    const bool ok = m_link->lastSequenceOk() && !m_pulledOut;
+    switch (m_configureStep) {
+    case ConfigureStep::ReadBefore: {
+        if (!ok) {
+            endConfigure(QStringLiteral("failed"), QStringLiteral("the logger did not answer the settings read"));
+            return;
+        }
+        const AssignmentResult parsed = Profile::assignments(m_profile, {}, QDateTime::currentDateTime());
+        DeviceParam param = m_link->getDeviceParam();
+        applyAssignments(parsed.assignments, param);
+        // A profile with one threshold of a pair may cross the logger's other one.
+        const QString conflict = thresholdConflict(param);
+        if (!parsed.ok || !conflict.isEmpty()) {
+            endConfigure(QStringLiteral("failed"), parsed.ok ? conflict : parsed.error);
+            return;
+        }
+        m_written = parsed.assignments;
+        param.writeFlag = 1;
+        m_configureStep = ConfigureStep::Writing;
+        m_link->writeParam(param);
+        return;
+    }
+    case ConfigureStep::ReadAfter: {
+        if (!ok) {
+            endConfigure(QStringLiteral("failed"), QStringLiteral("the settings were written, but reading them back failed"));
+            return;
+        }
+        const QVector<Profile::Mismatch> mismatch = Profile::compare(m_written, m_link->getDeviceParam());
+        if (!mismatch.isEmpty()) {
+            endConfigure(QStringLiteral("mismatch"), QStringLiteral("the logger does not hold the profile as written"),
+                         mismatch);
+            return;
+        }
+        if (m_options.startAfter) {
+            m_configureStep = ConfigureStep::Starting;
+            m_link->cmdStartRecording();
+            return;
+        }
+        endConfigure(QStringLiteral("ok"), QString());
+        return;
+    }
+    case ConfigureStep::Starting:
+        // The start sequence ends with its own read of the settings.
+        if (!ok) {
+            endConfigure(QStringLiteral("failed"), QStringLiteral("configured, but starting the recording failed"));
+            return;
+        }
+        endConfigure(QStringLiteral("ok"), QString());
+        return;
+    default:
+        return;
+    }
+}
+
+void WatchStation::onConfigureWritten()
+{
+    if (m_configureStep != ConfigureStep::Writing)
+        return;
+    if (!m_link->lastSequenceOk() || m_pulledOut) {
+        endConfigure(QStringLiteral("failed"), QStringLiteral("writing the settings failed: the logger did not "
+                                                              "confirm every part, so some settings may have changed"));
+        return;
+    }
+    m_configureStep = ConfigureStep::ReadAfter;
+    m_link->readParam();
+}
+
+void WatchStation::endConfigure(const QString& outcome, const QString& error, const QVector<Profile::Mismatch>& mismatch)
+{
+    if (!m_link)
+        return;
+    m_guard->stop();
+    m_configureStep = ConfigureStep::None;
+    const Logger logger = m_current;
+    const QString told = m_pulledOut && outcome == QLatin1String("failed") ? QStringLiteral("removed") : outcome;
+    writeLine(jsonLine([&](JsonWriter& w) {
+        w.beginObject();
+        w.key("event");
+        w.value(QStringLiteral("configured"));
+        w.key("port");
+        w.value(logger.port);
+        w.key("serialNumber");
+        w.value(logger.serialNumber);
+        w.key("outcome");
+        w.value(told);
+        w.key("started");
+        w.value(m_options.startAfter && outcome == QLatin1String("ok"));
+        w.key("mismatch");
+        writeMismatches(w, mismatch);
+        if (!error.isEmpty()) {
+            w.key("error");
+            w.value(error);
+        }
+        w.endObject();
+    }));
+    if (!error.isEmpty())
+        m_err->write(QStringLiteral("logdesk-cli: %1: %2\n").arg(logger.serialNumber, error).toUtf8());
+    endLink();
+}
+
+void WatchStation::endLink()
+{
+    Loglink* link = m_link;
+    m_link = nullptr;
+    if (!link)
+        return;
+    link->disconnect(this);
+    link->close();
+    link->deleteLater();
+    QTimer::singleShot(0, this, &WatchStation::downloadNext);
 }
 
 void WatchStation::onDownloadClosed()
@@ -229,8 +371,6 @@ void WatchStation::endDownload(const QString& outcome, const QString& error)
         return;
     m_guard->stop();
     Loglink* link = m_link;
-    m_link = nullptr;
-    link->disconnect(this);
 
     std::unique_ptr<Download> download;
     std::unique_ptr<Summary> summary;
@@ -280,9 +420,17 @@ void WatchStation::endDownload(const QString& outcome, const QString& error)
     writeLine(line);
     if (!problem.isEmpty())
         m_err->write(QStringLiteral("logdesk-cli: %1: %2\n").arg(logger.serialNumber, problem).toUtf8());
-    link->close();
-    link->deleteLater();
-    QTimer::singleShot(0, this, &WatchStation::downloadNext);
+    if (!m_options.configureFile.isEmpty() && !m_stopped) {
+        // Configuring clears the logger's recording: only a download that is safely kept allows it.
+        if (outcome == QLatin1String("ok") && problem.isEmpty()) {
+            beginConfigure();
+            return;
+        }
+        endConfigure(QStringLiteral("skipped"), QStringLiteral("not configured: the download did not succeed, and "
+                                                               "configuring would lose the logger's data"));
+        return;
+    }
+    endLink();
 }
 
 QByteArray WatchStation::loggerJson(const char* event, const Logger& logger) const

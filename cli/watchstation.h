@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cliargs.h"
+#include <profile.h>
 
 #include <QHash>
 #include <QObject>
@@ -14,7 +15,9 @@ class QTimer;
 
 // logdesk-cli watch: reports every logger that is plugged in or pulled out, one JSON line each,
 // and with --download downloads each logger as it arrives (one after the other), one JSON line
-// per download. Runs until stop() (SIGINT, SIGTERM), which ends it with exit code 0.
+// per download; with --configure it gives each logger a profile (after its download, when both are
+// asked for), one JSON line per logger. Runs until stop() (SIGINT, SIGTERM), which ends it with
+// exit code 0.
 class WatchStation : public QObject
 {
     Q_OBJECT
@@ -48,6 +51,13 @@ private:
     void onDownloadCompleted();
     void onDownloadClosed();
     void endDownload(const QString& outcome, const QString& error);
+    // The profile on the open link: read, write, read back and compare, then start with --start.
+    void beginConfigure();
+    void onConfigureRead();
+    void onConfigureWritten();
+    void endConfigure(const QString& outcome, const QString& error,
+                      const QVector<Profile::Mismatch>& mismatch = {});
+    void endLink();
     bool writeLine(const QByteArray& json);
     QByteArray loggerJson(const char* event, const Logger& logger) const;
 
@@ -63,6 +73,10 @@ private:
     QTimer* m_guard = nullptr;
     int m_downloadTimeout = 180000;
     bool m_stopped = false;
+    enum class ConfigureStep { None, ReadBefore, Writing, ReadAfter, Starting };
+    ConfigureStep m_configureStep = ConfigureStep::None;
+    QStringList m_profile;                 // the --configure profile as FIELD=VALUE, checked at the start
+    QVector<FieldAssignment> m_written;    // what the logger was given
 };
 
 // Calls station->stop() on SIGINT and SIGTERM (Ctrl+C and Ctrl+Break on Windows), on the GUI

@@ -4,10 +4,14 @@
 #include "ui_setform.h"
 
 #include <loglink.h>
+#include <profile.h>
 
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
@@ -210,6 +214,11 @@ void Setform::showAlarmDelay(unsigned int alarmTime, quint8 mode, QSpinBox* h, Q
 void Setform::displayParameters()
 {
     m_param = m_loglink->getDeviceParam();
+    showParameters();
+}
+
+void Setform::showParameters()
+{
     qCDebug(lcSetform) << "Setform::displayParameters" << "model" << m_param.model << "unit" << m_param.unit;
 
     ui->cbbLanguage->setCurrentIndex(m_param.language);
@@ -291,6 +300,62 @@ void Setform::on_btnWrite_clicked()
 {
     setEnabled(false);
     doWriteParameters();
+}
+
+bool Setform::saveProfile(const QString& path, QString* error)
+{
+    const DeviceParam shown = m_param;
+    doWriteParameters(false);
+    const DeviceParam form = m_param;
+    m_param = shown;
+    return Profile::save(path, form, false, error);
+}
+
+bool Setform::loadProfile(const QString& path, QString* error)
+{
+    const Profile::ParseResult profile = Profile::read(path);
+    const AssignmentResult parsed =
+        profile.ok ? Profile::assignments(profile.arguments, {}, QDateTime::currentDateTime()) : AssignmentResult();
+    if (!profile.ok || !parsed.ok) {
+        if (error)
+            *error = profile.ok ? parsed.error : profile.error;
+        return false;
+    }
+    // The form as it stands, then the profile over it; the logger's clock stays as read.
+    const DeviceParam shown = m_param;
+    doWriteParameters(false);
+    applyAssignments(parsed.assignments, m_param);
+    m_param.deviceTime = shown.deviceTime;
+    m_param.updateTime = shown.updateTime;
+    m_param.serialNumber = shown.serialNumber;
+    showParameters();
+    return true;
+}
+
+void Setform::on_btnSaveProfile_clicked()
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save profile"),
+                                                      QDir(m_profileFolder).filePath(tr("profile.json")),
+                                                      tr("Logger profiles (*.json)"));
+    if (path.isEmpty())
+        return;
+    m_profileFolder = QFileInfo(path).absolutePath();
+    QString error;
+    if (!saveProfile(path, &error))
+        QMessageBox::warning(this, QString(), tr("The profile could not be saved.") + QLatin1Char('\n') + error);
+}
+
+void Setform::on_btnLoadProfile_clicked()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Load profile"), m_profileFolder, tr("Logger profiles (*.json)"));
+    if (path.isEmpty())
+        return;
+    m_profileFolder = QFileInfo(path).absolutePath();
+    QString error;
+    if (!loadProfile(path, &error))
+        QMessageBox::warning(this, QString(),
+                             tr("The profile could not be loaded; the form is unchanged.") + QLatin1Char('\n') + error);
 }
 
 void Setform::on_cbbStartMode_currentIndexChanged(int index)
@@ -375,10 +440,10 @@ quint16 Setform::alarmDelay(const QSpinBox* h, const QSpinBox* m, const QSpinBox
     return quint16(std::min(joined(h, m, s), 0xFFFFu));
 }
 
-bool Setform::doWriteParameters()
+bool Setform::doWriteParameters(bool write)
 {
     const bool appointment = ui->cbbStartMode->currentIndex() == kStartAppointmentIndex;
-    if (appointment && ui->dateEditBespoke->dateTime() < ui->dateEdtPC->dateTime()) {
+    if (write && appointment && ui->dateEditBespoke->dateTime() < ui->dateEdtPC->dateTime()) {
         qCDebug(lcSetform) << "Setform::doWriteParameters" << "appointment before now:"
                            << ui->dateEditBespoke->dateTime() << ui->dateEdtPC->dateTime();
         QMessageBox::information(this, QString(), tr("The bespoke time must be greater than the current time."),
@@ -434,6 +499,8 @@ bool Setform::doWriteParameters()
     m_param.tempAdjust = qint8(f ? (adjust - 320) / 18 : adjust / 10);
     m_param.humAdjust = qint8(tenths(ui->spHAdjust->value()) / 10);
     m_param.writeFlag = 1;
+    if (!write)
+        return true;
 
     if (!m_loglink->writeParam(m_param)) {
         qCWarning(lcSetform) << "Setform::doWriteParameters" << "the write could not be queued";

@@ -31,6 +31,15 @@ public:
     // Copies the settings from the Loglink and shows them.
     void displayParameters();
 
+    // Profiles: the form's settings saved to a profile file, or a profile's settings shown in the
+    // form (fields the profile lacks keep the form's values; Write gives them to the logger).
+    // False with an English sentence naming the fault.
+    bool saveProfile(const QString& path, QString* error);
+    bool loadProfile(const QString& path, QString* error);
+    // The folder the profile file dialogs open in; the window keeps it in its options.
+    void setProfileFolder(const QString& folder) { m_profileFolder = folder; }
+    QString profileFolder() const { return m_profileFolder; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
@@ -40,6 +49,8 @@ protected:
 private slots:
     void on_btnRead_clicked();
     void on_btnWrite_clicked();
+    void on_btnSaveProfile_clicked();
+    void on_btnLoadProfile_clicked();
     void on_cbbStartMode_currentIndexChanged(int index);
     void on_spIntvS_editingFinished();
     void on_cbbUnit_currentIndexChanged(int index);
@@ -49,7 +60,9 @@ private slots:
     void on_spHHTime_editingFinished();
 
 private:
-    bool doWriteParameters();
+    // Takes the form into m_param and, with write, hands it to the logger.
+    bool doWriteParameters(bool write = true);
+    void showParameters();
     static void secondToTime(unsigned int s, unsigned char* hours, unsigned char* minutes, unsigned char* seconds);
     static unsigned int timeToSecond(unsigned char hours, unsigned char minutes, unsigned char seconds);
     static unsigned int joined(const QSpinBox* h, const QSpinBox* m, const QSpinBox* s);
@@ -68,4 +81,5 @@ private:
     bool parametersShown = false;
     int m_clockTimer = 0;
     int m_standardZones = 0; // items of cbbUTC before any zone kept from the logger
+    QString m_profileFolder;
 };

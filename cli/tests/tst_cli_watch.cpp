@@ -69,6 +69,18 @@ public:
                    : -1;
     }
 
+    // Its exit code once it ends by itself; -1 when it does not within the time.
+    int exitCode(int timeoutMs = 30000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_process.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs)
+            QTest::qWait(20);
+        return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit
+                   ? m_process.exitCode()
+                   : -1;
+    }
+
     QByteArray err() const { return m_err; }
     QByteArray rest() const { return m_buffer; }
 
@@ -93,6 +105,7 @@ private slots:
     void cleanup();
     void reportsArrivalsAndRemovals();
     void downloadsEachLoggerAsItArrives();
+    void configuresEachLoggerAfterItsDownload();
 
 private:
     // A simulated logger behind a new tty node; returns its USB device's syspath.
@@ -204,6 +217,49 @@ void TestCliWatch::downloadsEachLoggerAsItArrives()
 
     plug("ST-D", "1-4", "ttyACM3", 3);
     QCOMPARE(watch.next("download", 60000).value("outcome").toString(), QString("ok"));
+    QCOMPARE(watch.terminate(), 0);
+}
+
+void TestCliWatch::configuresEachLoggerAfterItsDownload()
+{
+    const QString profile = m_dir->filePath("profile.json");
+    QFile file(profile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"format": "logdesk-profile", "version": 1, "interval": 300, "highTemp": 8, "lowTemp": 2,
+                   "startMode": 1, "description": "dispatch"})");
+    file.close();
+
+    // A bad profile ends the station at once, before any logger is touched.
+    QFile bad(m_dir->filePath("bad.json"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write(R"({"format": "logdesk-profile", "version": 1, "interval": 7})");
+    bad.close();
+    WatchProcess refused({"--configure", bad.fileName()});
+    QCOMPARE(refused.exitCode(), 2);
+    QVERIFY2(refused.err().contains("interval"), refused.err().constData());
+
+    const QString history = m_dir->filePath("history");
+    WatchProcess watch({"--download", "--save", "--history-dir", history, "--volume", m_dir->filePath("volumes"),
+                        "--configure", profile, "--start"});
+    QTest::qWait(500);
+    plug("CF-A", "1-1", "ttyACM0", 30);
+    const QJsonObject download = watch.next("download", 60000);
+    QCOMPARE(download.value("outcome").toString(), QString("ok"));
+    QCOMPARE(download.value("count").toInt(), 30);
+    const QJsonObject configured = watch.next("configured", 60000);
+    QVERIFY2(!configured.isEmpty(), watch.err().constData());
+    QCOMPARE(configured.value("serialNumber").toString(), QString("CF-A"));
+    QCOMPARE(configured.value("outcome").toString(), QString("ok"));
+    QCOMPARE(configured.value("started").toBool(), true);
+    QCOMPARE(configured.value("mismatch").toObject(), QJsonObject());
+    // The data was kept before the logger was given its new settings.
+    QCOMPARE(QDir(history).entryList({"*.d"}, QDir::Files).size(), 1);
+    const LoggerSettings& s = m_loggers.last()->state().settings();
+    QCOMPARE(int(s.intervalUnits), 60);
+    QCOMPARE(int(s.highTemp), 800);
+    QCOMPARE(int(s.lowTemp), 200);
+    QCOMPARE(s.description, QByteArray("dispatch"));
+    QCOMPARE(int(s.recording), 1);
     QCOMPARE(watch.terminate(), 0);
 }
 

@@ -327,5 +327,45 @@
         <source>UTC%1</source>
         <translation>UTC%1</translation>
     </message>
+    <message>
+        <source>Save profile</source>
+        <translation>保存配置文件</translation>
+    </message>
+    <message>
+        <source>Save these settings as a profile file, to give them to other loggers</source>
+        <translation>将这些设置保存为配置文件，以便用于其他记录仪</translation>
+    </message>
+    <message>
+        <source>&amp;Save profile…</source>
+        <translation>保存配置文件(&amp;S)…</translation>
+    </message>
+    <message>
+        <source>Load profile</source>
+        <translation>载入配置文件</translation>
+    </message>
+    <message>
+        <source>Fill the form from a profile file; Write gives it to the logger</source>
+        <translation>用配置文件填写表单；点击“写入”后写入记录仪</translation>
+    </message>
+    <message>
+        <source>&amp;Load profile…</source>
+        <translation>载入配置文件(&amp;L)…</translation>
+    </message>
+    <message>
+        <source>profile.json</source>
+        <translation>配置文件.json</translation>
+    </message>
+    <message>
+        <source>Logger profiles (*.json)</source>
+        <translation>记录仪配置文件 (*.json)</translation>
+    </message>
+    <message>
+        <source>The profile could not be saved.</source>
+        <translation>无法保存配置文件。</translation>
+    </message>
+    <message>
+        <source>The profile could not be loaded; the form is unchanged.</source>
+        <translation>无法载入配置文件；表单未作更改。</translation>
+    </message>
 </context>
 </TS>

@@ -34,6 +34,8 @@ struct RecordField
 
 const QVector<RecordField<DeviceParam>>& deviceParamFields();
 const QVector<RecordField<DataParam>>& dataParamFields();
+// The index of a field in deviceParamFields(), -1 for an unknown name.
+int deviceFieldIndex(const QString& name);
 
 // One parsed FIELD=VALUE: the index of the field in deviceParamFields() and its value.
 struct FieldAssignment

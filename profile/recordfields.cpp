@@ -260,6 +260,11 @@ const QVector<RecordField<DataParam>>& dataParamFields()
     return kDataFields;
 }
 
+int deviceFieldIndex(const QString& name)
+{
+    return fieldIndex(name.toLatin1().constData());
+}
+
 AssignmentResult parseAssignments(const QStringList& args, const QDateTime& now)
 {
     AssignmentResult result;

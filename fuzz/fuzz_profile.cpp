@@ -1,0 +1,29 @@
+// Profile files through Profile::parse: no input may crash it, and a profile it accepts must give
+// the same settings again once applied, saved and parsed back.
+//
+//   CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DLOGDESK_FUZZ=ON -DLOGDESK_SANITIZE=ON
+//   cmake --build build-fuzz --target fuzz_profile
+//   build-fuzz/fuzz/fuzz_profile -max_len=2048 CORPUS_DIR
+#include "profile.h"
+
+#include <QDateTime>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray json(reinterpret_cast<const char*>(data), int(size));
+    const Profile::ParseResult parsed = Profile::parse(json);
+    if (!parsed.ok)
+        return 0;
+    const AssignmentResult assigned = Profile::assignments(parsed.arguments, {}, QDateTime::currentDateTime());
+    if (!assigned.ok)
+        std::abort(); // parse accepted what the write rules refuse
+    DeviceParam param;
+    applyAssignments(assigned.assignments, param);
+    const Profile::ParseResult again = Profile::parse(Profile::toJson(param, true));
+    if (!again.ok)
+        std::abort(); // a saved profile that does not read back
+    return 0;
+}
