@@ -20,8 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const AssignmentResult assigned = Profile::assignments(parsed.arguments, {}, QDateTime::currentDateTime());
     if (!assigned.ok)
         std::abort(); // parse accepted what the write rules refuse
+    // A logger holding valid settings of every field, then the profile over them.
+    static const AssignmentResult base = parseAssignments(
+        {"unit=0", "highTemp=30", "lowTemp=-10", "highHum=80", "lowHum=20", "htAlarmMode=1", "ltAlarmMode=1",
+         "hhAlarmMode=1", "lhAlarmMode=1", "htAlarmTime=0", "ltAlarmTime=0", "hhAlarmTime=0", "lhAlarmTime=0",
+         "interval=60", "startMode=1", "startDelay=0", "stopMode=0", "recordingMode=0", "timeZone=0", "language=0",
+         "tempAdjust=0", "humAdjust=0", "deviceId=1"},
+        QDateTime::currentDateTime());
     DeviceParam param;
+    applyAssignments(base.assignments, param);
     applyAssignments(assigned.assignments, param);
+    if (!thresholdConflict(param).isEmpty())
+        return 0; // one threshold of a pair, crossing the other: refused when written
     const Profile::ParseResult again = Profile::parse(Profile::toJson(param, true));
     if (!again.ok)
         std::abort(); // a saved profile that does not read back
