@@ -178,7 +178,7 @@ void SetformLayout::everyControlHasItsOwnAccessibleName()
         QVERIFY2(!seen.contains(name), qPrintable(name));
         seen.insert(name);
     }
-    QCOMPARE(controls, 43);
+    QCOMPARE(controls, 45);
     QCOMPARE(m_rig->child<QDoubleSpinBox>("spHighT")->accessibleName(), QStringLiteral("High Temperature threshold"));
     QCOMPARE(m_rig->child<QSpinBox>("spIntvH")->accessibleName(), QStringLiteral("Interval hours"));
 }
@@ -201,7 +201,7 @@ void SetformLayout::tabVisitsTheChainInOrder()
     };
     const QStringList chain = {"edtModel", "cbbUnit", "spinDeviceID", "edtDeviceDesc", "dateEdtPC", "dateEdtDevice",
                                "cbUpdateTime", "cbbLTMode", "spLowT", "cbbLHMode", "spLowH", "spTAdjust",
-                               "spHAdjust", "spDelayM", "cbbStartMode", "dateEditBespoke", "cbStopMode", "btnWrite",
+                               "spHAdjust", "spDelayM", "cbbStartMode", "dateEditBespoke", "cbStopMode", "btnSaveProfile", "btnLoadProfile", "btnWrite",
                                "btnRead", "btnClose"};
     for (int i = 0; i + 1 < chain.size(); ++i)
         QCOMPARE(next(m_rig->child<QWidget>(qPrintable(chain.at(i))))->objectName(), chain.at(i + 1));
