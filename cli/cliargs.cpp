@@ -18,6 +18,7 @@ constexpr CommandEntry kCommands[] = {
     {"history", CliOptions::Command::History},
     {"watch", CliOptions::Command::Watch},
     {"profile", CliOptions::Command::Profile},
+    {"audit", CliOptions::Command::Audit},
 };
 
 struct HistoryActionEntry
@@ -32,6 +33,8 @@ constexpr HistoryActionEntry kHistoryActions[] = {
     {"show", CliOptions::HistoryAction::Show, true},
     {"export", CliOptions::HistoryAction::Export, true},
     {"delete", CliOptions::HistoryAction::Delete, true},
+    {"verify", CliOptions::HistoryAction::Verify, false},
+    {"sign", CliOptions::HistoryAction::Sign, true},
 };
 
 CliParseResult failure(const QString& message)
@@ -126,6 +129,14 @@ CliParseResult parseArguments(const QStringList& args)
             target = &options.profileFile;
         else if (name == QLatin1String("configure"))
             target = &options.configureFile;
+        else if (name == QLatin1String("since"))
+            target = &options.since;
+        else if (name == QLatin1String("action"))
+            target = &options.actionFilter;
+        else if (name == QLatin1String("meaning"))
+            target = &options.meaning;
+        else if (name == QLatin1String("comment"))
+            target = &options.comment;
         else
             return failure(QStringLiteral("unknown option \"--%1\"").arg(name));
 
@@ -171,7 +182,8 @@ CliParseResult parseArguments(const QStringList& args)
             return failure(QStringLiteral("profile save needs a non-empty FILE"));
     } else if (options.command == CliOptions::Command::History) {
         if (positional.isEmpty())
-            return failure(QStringLiteral("history needs one of list, show FILE, export FILE, delete FILE"));
+            return failure(QStringLiteral("history needs one of list, show FILE, export FILE, delete FILE, "
+                                          "verify [FILE...], sign FILE"));
         const QString action = positional.takeFirst();
         bool takesFile = false;
         for (const HistoryActionEntry& entry : kHistoryActions) {
@@ -187,8 +199,32 @@ CliParseResult parseArguments(const QStringList& args)
                 return failure(QStringLiteral("history %1 needs a FILE").arg(action));
             options.historyFile = positional.takeFirst();
         }
+        if (options.historyAction == CliOptions::HistoryAction::Verify) {
+            options.historyFiles = positional;
+            positional.clear();
+        }
         if (!positional.isEmpty())
             return failure(QStringLiteral("history %1 takes no further argument, got \"%2\"").arg(action, positional.first()));
+        if (options.historyAction == CliOptions::HistoryAction::Sign) {
+            const QStringList meanings{QStringLiteral("reviewed"), QStringLiteral("approved"), QStringLiteral("rejected")};
+            if (options.meaning.isEmpty())
+                return failure(QStringLiteral("history sign needs --meaning reviewed, approved or rejected"));
+            if (!meanings.contains(options.meaning))
+                return failure(QStringLiteral("--meaning must be reviewed, approved or rejected, not \"%1\"")
+                                   .arg(options.meaning));
+        }
+    } else if (options.command == CliOptions::Command::Audit) {
+        const QString action = positional.isEmpty() ? QString() : positional.takeFirst();
+        if (action == QLatin1String("list"))
+            options.auditAction = CliOptions::AuditAction::List;
+        else if (action == QLatin1String("verify"))
+            options.auditAction = CliOptions::AuditAction::Verify;
+        else if (action.isEmpty())
+            return failure(QStringLiteral("audit needs one of list, verify"));
+        else
+            return failure(QStringLiteral("unknown audit command \"%1\"").arg(action));
+        if (!positional.isEmpty())
+            return failure(QStringLiteral("audit %1 takes no further argument, got \"%2\"").arg(action, positional.first()));
     } else if (!positional.isEmpty()) {
         return failure(QStringLiteral("%1 takes no argument, got \"%2\"").arg(name, positional.first()));
     }
@@ -212,8 +248,18 @@ CliParseResult parseArguments(const QStringList& args)
         return failure(QStringLiteral("option --download belongs to the watch command"));
     if (options.save && !download && !(watch && options.watchDownload))
         return failure(QStringLiteral("option --save belongs to the download and watch --download commands"));
-    if (!options.historyDir.isEmpty() && !download && !watch && options.command != CliOptions::Command::History)
-        return failure(QStringLiteral("option --history-dir belongs to the download, watch and history commands"));
+    const bool acts = download || watch || options.command == CliOptions::Command::History
+        || options.command == CliOptions::Command::Audit || options.command == CliOptions::Command::Write
+        || options.command == CliOptions::Command::Start || options.command == CliOptions::Command::Stop;
+    if (!options.historyDir.isEmpty() && !acts)
+        return failure(QStringLiteral("option --history-dir belongs to the write, start, stop, download, watch, history "
+                                      "and audit commands"));
+    const bool auditList = options.auditAction == CliOptions::AuditAction::List;
+    if ((!options.since.isEmpty() || !options.actionFilter.isEmpty()) && !auditList)
+        return failure(QStringLiteral("options --since and --action belong to the audit list command"));
+    const bool sign = options.historyAction == CliOptions::HistoryAction::Sign;
+    if ((!options.meaning.isEmpty() || !options.comment.isEmpty()) && !sign)
+        return failure(QStringLiteral("options --meaning and --comment belong to the history sign command"));
     if (profileOption && options.command != CliOptions::Command::Write && options.command != CliOptions::Command::Profile)
         return failure(QStringLiteral("option --profile belongs to the write command"));
     if (options.withId && options.command != CliOptions::Command::Profile)

@@ -6,8 +6,9 @@
 // What the command line asks for. Filled by parseArguments; nothing here touches a logger.
 struct CliOptions
 {
-    enum class Command { None, Ports, Read, Write, Start, Stop, Download, History, Watch, Profile };
-    enum class HistoryAction { None, List, Show, Export, Delete };
+    enum class Command { None, Ports, Read, Write, Start, Stop, Download, History, Watch, Profile, Audit };
+    enum class HistoryAction { None, List, Show, Export, Delete, Verify, Sign };
+    enum class AuditAction { None, List, Verify };
 
     Command command = Command::None;
     QString port;        // --port PATH, empty to search by USB identity
@@ -19,7 +20,13 @@ struct CliOptions
     bool watchDownload = false; // --download (watch): download every logger that arrives
     QString historyDir;  // --history-dir DIR, empty for the program's History folder
     HistoryAction historyAction = HistoryAction::None;
-    QString historyFile; // the FILE of history show, export and delete
+    QString historyFile; // the FILE of history show, export, delete and sign
+    QStringList historyFiles; // the FILEs of history verify, none for the whole History
+    QString meaning;     // --meaning of history sign: reviewed, approved or rejected
+    QString comment;     // --comment of history sign
+    AuditAction auditAction = AuditAction::None;
+    QString since;       // --since T of audit list
+    QString actionFilter; // --action A of audit list
     bool verbose = false;
     bool help = false;
     bool version = false;

@@ -1,5 +1,6 @@
 #include "clirunner.h"
 
+#include "auditcommands.h"
 #include "exportoutput.h"
 #include "historycommands.h"
 #include "jsonwriter.h"
@@ -80,6 +81,10 @@ void CliRunner::start()
         finish(runHistoryCommand(m_options, m_out, m_err));
         return;
     }
+    if (m_options.command == CliOptions::Command::Audit) {
+        finish(runAuditCommand(m_options, m_out, m_err));
+        return;
+    }
     m_link = new Loglink(this);
 
     if (m_options.command == CliOptions::Command::Ports) {
@@ -124,6 +129,18 @@ void CliRunner::start()
         const QString bad = checkExportTargets(m_options, false);
         if (!bad.isEmpty()) {
             finish(ExitUsage, bad);
+            return;
+        }
+    }
+
+    // What changes a logger or writes a record is done only when the audit trail can take its entry.
+    const bool exports = !m_options.csvFile.isEmpty() || !m_options.xlsxFile.isEmpty() || !m_options.pdfFile.isEmpty();
+    if (m_options.command == CliOptions::Command::Write || m_options.command == CliOptions::Command::Start
+        || m_options.command == CliOptions::Command::Stop
+        || (m_options.command == CliOptions::Command::Download && (exports || m_options.save))) {
+        const QString unusable = auditCheck(m_options);
+        if (!unusable.isEmpty()) {
+            finish(ExitHistory, unusable);
             return;
         }
     }
@@ -217,6 +234,7 @@ void CliRunner::onReadParamCompleted()
         switch (m_options.command) {
         case CliOptions::Command::Write: {
             DeviceParam param = m_link->getDeviceParam();
+            m_before = param;
             applyAssignments(m_assignments, param);
             // A threshold given alone may cross the logger's other one: nothing is written then.
             const QString conflict = thresholdConflict(param);
@@ -250,18 +268,15 @@ void CliRunner::onReadParamCompleted()
             finish(ExitLogger, QStringLiteral("starting the recording failed: the logger did not confirm it"));
             return;
         }
-        finishWithDevice();
+        finishAudited(auditaction::recordingStarted());
         return;
     case Step::ReadAfter:
         if (!ok) {
             finish(ExitLogger, QStringLiteral("the settings were written, but reading them back failed"));
             return;
         }
-        if (!m_options.profileFile.isEmpty()) {
-            finishWithComparison();
-            return;
-        }
-        finishWithDevice();
+        finishAudited(m_options.command == CliOptions::Command::Stop ? auditaction::recordingStopped()
+                                                                      : auditaction::settingsWritten());
         return;
     case Step::Downloading:
         // The settings part of a download: its failures are listed at the end.
@@ -338,6 +353,11 @@ void CliRunner::onReadStoreDataCompleted()
             finish(ExitUsage, QStringLiteral("cannot write %1: %2").arg(m_options.csvFile, m_csv->errorString()));
             return;
         }
+        const QString unaudited = auditExport(m_options, m_options.csvFile, QStringLiteral("csv"), *m_download);
+        if (!unaudited.isEmpty()) {
+            finish(ExitHistory, unaudited);
+            return;
+        }
     }
     const QString exportFailed = writeExports(*m_download, *m_summary, m_options, false, m_err);
     if (!exportFailed.isEmpty()) {
@@ -392,6 +412,24 @@ QString CliRunner::importFailureReason() const
         break;
     }
     return QStringLiteral("the samples could not be imported");
+}
+
+void CliRunner::finishAudited(const QString& action)
+{
+    const DeviceParam& now = m_link->getDeviceParam();
+    AuditFields fields{{QStringLiteral("serial"), now.serialNumber}};
+    if (action == auditaction::settingsWritten())
+        fields.append({QStringLiteral("changes"), AuditTrail::settingsChanges(m_before, now)});
+    const QString failed = auditAppend(m_options, action, fields);
+    if (!failed.isEmpty()) {
+        printDevice();
+        finish(ExitHistory, QStringLiteral("the logger did it, but %1").arg(failed.left(1).toLower() + failed.mid(1)));
+        return;
+    }
+    if (!m_options.profileFile.isEmpty() && m_options.command == CliOptions::Command::Write)
+        finishWithComparison();
+    else
+        finishWithDevice();
 }
 
 void CliRunner::finishWithDevice()

@@ -26,6 +26,7 @@ enum CliExit {
     ExitNoLogger = 3, // no logger found, or its port cannot be opened
     ExitImport = 4,   // the sample import failed (no volume, no CSV file, file unreadable)
     ExitHistory = 5,  // a history file is missing or unreadable, or the history could not be saved or changed
+    ExitIntegrity = 7, // a stored download was changed after it was saved, or the audit trail is broken
 };
 
 // Runs one command of the tool against a logger through Loglink, driven by its completion
@@ -70,6 +71,8 @@ private:
     void finishWithProfile();
     // write --profile: the settings read back, compared with those written.
     void finishWithComparison();
+    // The audit entry of a write, start or stop that succeeded, then the device printed.
+    void finishAudited(const QString& action);
     QString importFailureReason() const;
     void warn(const QString& message);
     void finish(int code, const QString& message = QString());
@@ -85,6 +88,7 @@ private:
     std::unique_ptr<HistorySaveResult> m_saved;
     std::unique_ptr<ProgressLine> m_progress;
     QVector<FieldAssignment> m_assignments;
+    DeviceParam m_before; // the settings as read before a write, for the audit trail
     Step m_step = Step::Idle;
     int m_stepTimeout = 60000;
 };

@@ -1,5 +1,7 @@
 #include "exportoutput.h"
 
+#include "auditcommands.h"
+
 #include "jsonwriter.h"
 #include "progressline.h"
 
@@ -162,7 +164,7 @@ bool writeDownloadCsv(QIODevice* out, const Download& d)
 }
 
 QString writeExports(const Download& download, const Summary& summary, const CliOptions& options, bool writeCsv,
-                     QIODevice* err)
+                     QIODevice* err, const QString& historyFile)
 {
     const ReportContent content(download, summary);
     ProgressLine line(err);
@@ -176,6 +178,9 @@ QString writeExports(const Download& download, const Summary& summary, const Cli
             file.setWriteError(errno);
         if (!file.commit())
             return QStringLiteral("cannot write %1: %2").arg(options.csvFile, file.errorString());
+        const QString unaudited = auditExport(options, options.csvFile, QStringLiteral("csv"), download, historyFile);
+        if (!unaudited.isEmpty())
+            return unaudited;
     }
     if (!options.xlsxFile.isEmpty()) {
         ExportProgress progress;
@@ -186,6 +191,9 @@ QString writeExports(const Download& download, const Summary& summary, const Cli
         line.clear();
         if (!r.ok)
             return QStringLiteral("cannot write %1: %2").arg(options.xlsxFile, r.errorText);
+        const QString unaudited = auditExport(options, options.xlsxFile, QStringLiteral("xlsx"), download, historyFile);
+        if (!unaudited.isEmpty())
+            return unaudited;
     }
     if (!options.pdfFile.isEmpty()) {
         ExportProgress progress;
@@ -196,6 +204,9 @@ QString writeExports(const Download& download, const Summary& summary, const Cli
         line.clear();
         if (!r.ok)
             return QStringLiteral("cannot write %1: %2").arg(options.pdfFile, r.errorText);
+        const QString unaudited = auditExport(options, options.pdfFile, QStringLiteral("pdf"), download, historyFile);
+        if (!unaudited.isEmpty())
+            return unaudited;
     }
     return QString();
 }

@@ -20,9 +20,10 @@ QString checkExportTargets(const CliOptions& options, bool checkCsv);
 
 // Writes the --xlsx and --pdf files (and --csv in the tool's CSV form with writeCsv), each into
 // place only when complete. Progress goes to err when it is a terminal. Empty on success, else
-// the message.
+// the message. Each file written is entered in the audit trail (historyFile: the stored download
+// it came from, if any).
 QString writeExports(const Download& download, const Summary& summary, const CliOptions& options, bool writeCsv,
-                     QIODevice* err);
+                     QIODevice* err, const QString& historyFile = QString());
 
 // The samples of a download in the tool's CSV form (the same as download --csv): a header
 // "time,temperature,humidity", the local time as yyyy-MM-ddTHH:mm:ss (empty when invalid), degrees

@@ -24,10 +24,11 @@ Options (before or after the command):
                    the verdict and alarm table, the chart and every sample
   --save           (download) store the download in the history; a download of the same
                    recording (same serial number and first sample, no more samples) is replaced
-  --history-dir DIR  (download, history) the folder of the history instead of the program's
-                   History folder: beside the program when its folder is writable and it is
-                   not installed, else "History" in the per-user data folder of logdesk
-                   (~/.local/share/logdesk)
+  --history-dir DIR  (write, start, stop, download, watch, history, audit) the folder of the
+                   history instead of the program's History folder: beside the program when its
+                   folder is writable and it is not installed, else "History" in the per-user
+                   data folder of logdesk (~/.local/share/logdesk). Its audit trail
+                   (DIR/audit.jsonl) is the one written and read
   --verbose        show the debug log on standard error (frames in hexadecimal), for support
   -h, --help       show this text
   --version        show the version
@@ -74,6 +75,30 @@ Commands:
                          writes a stored download to the files given (at least one)
   history delete FILE    deletes a stored download; prints {"deleted": PATH}
                          FILE is a path, or a file name (with or without ".d") in the history
+  history verify [FILE...]
+                         checks each stored download (no FILE: the whole history) against the
+                         fingerprint stored when it was saved; one JSON line per file: "file",
+                         "path", "state" ("intact", "modified", "unreadable", or
+                         "no-fingerprint" for files saved by older versions), "fingerprint",
+                         "savedAt"; exit 7 when any is modified or unreadable. history list and
+                         history show carry "state" and "fingerprint" too; show lists the
+                         "signOffs"
+  history sign FILE --meaning reviewed|approved|rejected [--comment TEXT]
+                         records a review sign-off of an intact stored download in the audit
+                         trail: your operating-system account and full name, the time, the
+                         meaning, the comment and the record's fingerprint. It is attribution by
+                         the account you are logged in as, not a password-checked signature
+  audit list [--since T] [--action A]
+                         prints the audit trail, one JSON object per line as stored: "time"
+                         (UTC), "user", "name", "host", "program", "action", the action's fields,
+                         "prev" and "hash". --since takes a date or an ISO 8601 date-time (local
+                         time unless it ends in Z or an offset); --action one of settings-written,
+                         recording-started, recording-stopped, download-saved, download-replaced,
+                         export-written, history-deleted, review-signed
+  audit verify           checks the chain of the audit trail; prints {"file", "state": "intact"
+                         or "broken", "entries"} and for a broken one "line" and "reason" (the
+                         first line that was changed, or that follows a removed, added or moved
+                         line); exit 7 when broken
   watch [--download [--save]] [--configure FILE [--start]]
                          a station: prints one JSON line per logger that is plugged in or
                          pulled out, {"event": "arrival" or "removal", "port", "serialNumber",
@@ -149,7 +174,11 @@ Exit codes:
      its top folder, or a file that could not be read or is too large (1 GiB at most)
   5  history: the file is missing, not a history file, damaged or of a newer program, or
      it could not be deleted; download --save: the download could not be stored (the JSON
-     and the other outputs are written all the same)
+     and the other outputs are written all the same); the audit trail of the history folder
+     cannot be written (write, start, stop, download --save or with outputs, history delete,
+     export and sign then do nothing)
+  7  history verify: a stored download was changed after it was saved, or cannot be read;
+     audit verify: the audit trail is broken; history sign: the record was changed
 
 Examples:
   logdesk-cli read
@@ -162,6 +191,9 @@ Examples:
   logdesk-cli download --save --pdf report.pdf --xlsx report.xlsx > download.json
   logdesk-cli history list
   logdesk-cli history export ID007_SN1234_20240101-120000.d --pdf report.pdf
+  logdesk-cli history verify
+  logdesk-cli history sign ID007_SN1234_20240101-120000.d --meaning approved --comment "released"
+  logdesk-cli audit list --since 2024-03-01 --action settings-written
 )")
         .arg(writableFieldsHelp());
 }

@@ -1,5 +1,6 @@
 #include "historycommands.h"
 
+#include "auditcommands.h"
 #include "clirunner.h"
 #include "exportoutput.h"
 #include "jsonwriter.h"
@@ -39,6 +40,19 @@ QString resolveFile(const QString& file, const QString& folder)
     return QString();
 }
 
+void writeIntegrity(JsonWriter& w, const HistoryIntegrity& i)
+{
+    w.key("state");
+    w.value(integrityStateText(i.state));
+    w.key("fingerprint");
+    if (i.fingerprint.isEmpty())
+        w.null();
+    else
+        w.value(i.fingerprint);
+    w.key("savedAt");
+    w.value(Download::toLocalDateTime(i.savedAt));
+}
+
 void writeEntry(JsonWriter& w, const HistoryEntry& e)
 {
     w.newline();
@@ -50,11 +64,14 @@ void writeEntry(JsonWriter& w, const HistoryEntry& e)
     w.key("readable");
     w.value(e.readable);
     if (!e.readable) {
+        w.key("state");
+        w.value(integrityStateText(IntegrityState::Unreadable));
         w.key("error");
         w.value(e.errorText);
         w.endObject();
         return;
     }
+    writeIntegrity(w, HistoryStore::verify(e.filePath));
     w.key("deviceId");
     w.value(qint64(e.deviceId));
     w.key("serialNumber");
@@ -109,12 +126,32 @@ int listHistory(const QString& folder, QIODevice* out, QIODevice* err)
 }
 
 // Everything about one stored download but its samples.
-bool printStored(QIODevice* out, const QString& path, const Download& d, const Summary& s)
+bool printStored(QIODevice* out, const QString& path, const HistoryOpenResult& opened, const Summary& s,
+                 const QString& folder)
 {
+    const Download& d = opened.download;
     JsonWriter w(out);
     w.beginObject();
     w.key("file");
     w.value(QDir::toNativeSeparators(path));
+    writeIntegrity(w, opened.integrity);
+    w.key("signOffs");
+    w.beginArray();
+    for (const SignOff& o : AuditTrail::signOffs(folder, opened.integrity.fingerprint)) {
+        w.beginObject();
+        w.key("time");
+        w.value(o.time.toString(Qt::ISODate));
+        w.key("user");
+        w.value(o.user);
+        w.key("name");
+        w.value(o.name);
+        w.key("meaning");
+        w.value(o.meaning);
+        w.key("comment");
+        w.value(o.comment);
+        w.endObject();
+    }
+    w.endArray();
     w.key("downloadedAt");
     w.value(Download::toLocalDateTime(d.downloadedAt));
     w.key("programVersion");
@@ -156,6 +193,92 @@ bool printStored(QIODevice* out, const QString& path, const Download& d, const S
     return w.flush();
 }
 
+// One JSON line per file; exit 7 when any is modified or unreadable.
+int verifyHistory(const CliOptions& options, const QString& folder, QIODevice* out, QIODevice* err)
+{
+    QStringList paths;
+    if (options.historyFiles.isEmpty()) {
+        for (const HistoryEntry& e : HistoryStore::catalog(folder))
+            paths << e.filePath;
+    } else {
+        for (const QString& file : options.historyFiles) {
+            const QString path = resolveFile(file, folder);
+            paths << (path.isEmpty() ? file : path);
+        }
+    }
+    int bad = 0;
+    for (const QString& path : paths) {
+        const HistoryOpenResult opened = HistoryStore::open(path);
+        const HistoryIntegrity& i = opened.integrity;
+        JsonWriter w(out);
+        w.beginObject();
+        w.key("file");
+        w.value(QFileInfo(path).fileName());
+        w.key("path");
+        w.value(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+        writeIntegrity(w, i);
+        if (!opened.ok) {
+            w.key("error");
+            w.value(opened.errorText);
+        }
+        w.endObject();
+        w.finishLine();
+        if (!w.flush()) {
+            message(err, QStringLiteral("cannot write the standard output"));
+            return ExitUsage;
+        }
+        if (i.state == IntegrityState::Modified || i.state == IntegrityState::Unreadable) {
+            ++bad;
+            message(err, i.state == IntegrityState::Modified
+                             ? QStringLiteral("%1 was changed after it was saved").arg(QDir::toNativeSeparators(path))
+                             : QStringLiteral("cannot check %1").arg(opened.errorText));
+        }
+    }
+    return bad > 0 ? ExitIntegrity : ExitOk;
+}
+
+int signHistory(const CliOptions& options, const QString& path, const QString& folder, QIODevice* out,
+                QIODevice* err)
+{
+    const HistoryOpenResult opened = HistoryStore::open(path);
+    if (!opened.ok) {
+        message(err, QStringLiteral("cannot open %1").arg(opened.errorText));
+        return ExitHistory;
+    }
+    // A sign-off vouches for a record by its fingerprint: only an intact record has one to vouch for.
+    if (opened.integrity.state != IntegrityState::Intact) {
+        message(err, opened.integrity.state == IntegrityState::Modified
+                         ? QStringLiteral("%1 was changed after it was saved; it cannot be signed")
+                               .arg(QDir::toNativeSeparators(path))
+                         : QStringLiteral("%1 carries no fingerprint (saved by an older version); it cannot be signed")
+                               .arg(QDir::toNativeSeparators(path)));
+        return ExitIntegrity;
+    }
+    const AuditResult r = AuditTrail::appendSignOff(folder, QFileInfo(path).fileName(),
+                                                    opened.download.device.serialNumber,
+                                                    opened.integrity.fingerprint, options.meaning, options.comment);
+    if (!r.ok) {
+        message(err, QStringLiteral("%1; the sign-off was not recorded").arg(r.errorText));
+        return ExitHistory;
+    }
+    const AuditActor actor = AuditActor::current();
+    JsonWriter w(out);
+    w.beginObject();
+    w.key("signed");
+    w.value(QDir::toNativeSeparators(path));
+    w.key("fingerprint");
+    w.value(opened.integrity.fingerprint);
+    w.key("meaning");
+    w.value(options.meaning);
+    w.key("user");
+    w.value(actor.user);
+    w.key("name");
+    w.value(actor.name);
+    w.endObject();
+    w.finishLine();
+    return w.flush() ? ExitOk : ExitUsage;
+}
+
 } // namespace
 
 QString defaultHistoryDir()
@@ -193,6 +316,8 @@ int runHistoryCommand(const CliOptions& options, QIODevice* out, QIODevice* err)
     const QString folder = historyDirOf(options);
     if (options.historyAction == CliOptions::HistoryAction::List)
         return listHistory(folder, out, err);
+    if (options.historyAction == CliOptions::HistoryAction::Verify)
+        return verifyHistory(options, folder, out, err);
 
     const QString path = resolveFile(options.historyFile, folder);
     if (path.isEmpty()) {
@@ -200,6 +325,9 @@ int runHistoryCommand(const CliOptions& options, QIODevice* out, QIODevice* err)
                          .arg(options.historyFile, QDir::toNativeSeparators(folder)));
         return ExitHistory;
     }
+
+    if (options.historyAction == CliOptions::HistoryAction::Sign)
+        return signHistory(options, path, folder, out, err);
 
     if (options.historyAction == CliOptions::HistoryAction::Delete) {
         const HistoryRemoveResult r = HistoryStore::remove(path);
@@ -222,6 +350,11 @@ int runHistoryCommand(const CliOptions& options, QIODevice* out, QIODevice* err)
             message(err, bad);
             return ExitUsage;
         }
+        const QString unusable = auditCheck(options);
+        if (!unusable.isEmpty()) {
+            message(err, unusable);
+            return ExitHistory;
+        }
     }
     const HistoryOpenResult opened = HistoryStore::open(path);
     if (!opened.ok) {
@@ -230,13 +363,13 @@ int runHistoryCommand(const CliOptions& options, QIODevice* out, QIODevice* err)
     }
     const Summary summary = Summary::compute(opened.download);
     if (options.historyAction == CliOptions::HistoryAction::Show) {
-        if (!printStored(out, path, opened.download, summary)) {
+        if (!printStored(out, path, opened, summary, folder)) {
             message(err, QStringLiteral("cannot write the standard output"));
             return ExitUsage;
         }
         return ExitOk;
     }
-    const QString failed = writeExports(opened.download, summary, options, true, err);
+    const QString failed = writeExports(opened.download, summary, options, true, err, path);
     if (!failed.isEmpty()) {
         message(err, failed);
         return ExitUsage;

@@ -3,6 +3,8 @@
 #include "watchstation.h"
 #include "logdesk_version.h"
 
+#include <audittrail.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QLoggingCategory>
@@ -50,6 +52,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("logdesk-cli"));
+    AuditTrail::setProgram(QStringLiteral("logdesk-cli " LOGDESK_VERSION));
 
     QFile out;
     QFile err;

@@ -1,5 +1,6 @@
 #include "historystore.h"
 
+#include "audittrail.h"
 #include "dataset_log.h"
 #include "filesystem_p.h"
 #include "recordfields_p.h"
@@ -168,7 +169,7 @@ QVector<QPair<QString, QVariant>> dataFields(const DataParam& p)
 #undef PUT_TEXT
 }
 
-bool writeDatabase(const Download& d, const QString& path, QString* error)
+bool writeDatabase(const Download& d, const QString& path, QString* fingerprint, QString* error)
 {
     Connection c(path, false);
     if (!c.isOpen()) {
@@ -195,6 +196,14 @@ bool writeDatabase(const Download& d, const QString& path, QString* error)
 
     if (ok) {
         const Summary s = Summary::compute(d);
+        StoredFacts facts;
+        facts.sampleCount = d.count();
+        facts.firstTime = s.firstTime;
+        facts.lastTime = s.lastTime;
+        facts.intervalSeconds = s.intervalSeconds;
+        facts.verdict = verdictText(s.verdict);
+        facts.savedAt = QDateTime::currentSecsSinceEpoch();
+        *fingerprint = Fingerprint::of(d, facts);
         const QVector<QPair<QString, QVariant>> meta = {
             {QStringLiteral("format"), QStringLiteral("logdesk-history")},
             {QStringLiteral("program_version"), d.programVersion},
@@ -207,7 +216,9 @@ bool writeDatabase(const Download& d, const QString& path, QString* error)
             {QStringLiteral("first_time"), secondsValue(s.firstTime)},
             {QStringLiteral("last_time"), secondsValue(s.lastTime)},
             {QStringLiteral("interval"), qint64(s.intervalSeconds)},
-            {QStringLiteral("verdict"), verdictText(s.verdict)},
+            {QStringLiteral("verdict"), facts.verdict},
+            {QStringLiteral("saved_at"), facts.savedAt},
+            {QStringLiteral("fingerprint"), *fingerprint},
         };
         QSqlQuery q(w.m_db);
         ok = q.prepare(QStringLiteral("INSERT INTO meta(key, value) VALUES (?, ?)"));
@@ -484,6 +495,20 @@ public:
         return true;
     }
 
+    // The figures the catalog shows, as stored, and the fingerprint stored with them.
+    bool storedFacts(const Values& m, StoredFacts* f, QString* fingerprint)
+    {
+        if (!count(m, "sample_count", &f->sampleCount)
+            || !seconds(m.value(QStringLiteral("first_time")), QStringLiteral("first time"), &f->firstTime)
+            || !seconds(m.value(QStringLiteral("last_time")), QStringLiteral("last time"), &f->lastTime)
+            || !integer(m, "interval", &f->intervalSeconds)
+            || !seconds(m.value(QStringLiteral("saved_at")), QStringLiteral("save time"), &f->savedAt))
+            return false;
+        f->verdict = m.value(QStringLiteral("verdict")).toString();
+        *fingerprint = m.value(QStringLiteral("fingerprint")).toString();
+        return true;
+    }
+
     bool downloadFacts(const Values& m, Download* d)
     {
         qint64 offset = 0;
@@ -611,6 +636,8 @@ bool readEntry(const QString& path, HistoryEntry* e)
                 e->verdict = m.value(QStringLiteral("verdict")).toString() == QLatin1String("ALARM") ? Verdict::Alarm
                                                                                                     : Verdict::Ok;
                 e->formatVersion = version;
+                e->fingerprint = m.value(QStringLiteral("fingerprint")).toString();
+                r.seconds(m.value(QStringLiteral("saved_at")), QStringLiteral("save time"), &e->savedAt);
             }
             f = r.failure;
         }
@@ -651,6 +678,10 @@ HistorySaveResult HistoryStore::save(const Download& download, const QString& fo
                       QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder)));
     const QDir dir(folderInfo.absoluteFilePath());
     removeStaleTemporaries(dir);
+    // A download is kept only with its entry in the trail: a trail that cannot take one stops the save.
+    const AuditResult auditable = AuditTrail::checkWritable(dir.path());
+    if (!auditable.ok)
+        return failed(HistoryError::AuditFailed, auditable.errorText + QStringLiteral("; the download was not stored."));
 
     QString tempPath;
     {
@@ -667,7 +698,8 @@ HistorySaveResult HistoryStore::save(const Download& download, const QString& fo
     };
 
     QString error;
-    if (!writeDatabase(download, tempPath, &error) || !filesystem::syncFile(tempPath, &error)) {
+    QString fingerprint;
+    if (!writeDatabase(download, tempPath, &fingerprint, &error) || !filesystem::syncFile(tempPath, &error)) {
         dropTemp();
         return failed(HistoryError::WriteFailed, QStringLiteral("The download could not be written to %1: %2")
                                                      .arg(QDir::toNativeSeparators(dir.path()), error));
@@ -696,8 +728,22 @@ HistorySaveResult HistoryStore::save(const Download& download, const QString& fo
                                error.isEmpty() ? QStringLiteral("every name is taken") : error));
     }
     filesystem::syncFolder(dir.path());
+    const Summary summary = Summary::compute(download);
+    const AuditResult audited = AuditTrail::append(
+        dir.path(), auditaction::downloadSaved(),
+        {{QStringLiteral("file"), QFileInfo(target).fileName()},
+         {QStringLiteral("serial"), download.device.serialNumber},
+         {QStringLiteral("fingerprint"), fingerprint},
+         {QStringLiteral("count"), download.count()},
+         {QStringLiteral("verdict"), verdictText(summary.verdict)}});
+    if (!audited.ok) {
+        QFile::remove(target);
+        filesystem::syncFolder(dir.path());
+        return failed(HistoryError::AuditFailed, audited.errorText + QStringLiteral("; the download was not stored."));
+    }
     r.ok = true;
     r.filePath = target;
+    r.fingerprint = fingerprint;
     qCDebug(lcDataset) << "HistoryStore::save" << target << download.count() << "samples";
 
     // The same recording downloaded again: the newer download holds at least the older one's samples.
@@ -712,6 +758,14 @@ HistorySaveResult HistoryStore::save(const Download& download, const QString& fo
                 qCDebug(lcDataset) << "HistoryStore::save replaced" << e.filePath;
                 r.replacedOlder = true;
                 r.replacedPaths.append(e.filePath);
+                const AuditResult noted = AuditTrail::append(
+                    dir.path(), auditaction::downloadReplaced(),
+                    {{QStringLiteral("file"), e.fileName},
+                     {QStringLiteral("serial"), e.serialNumber},
+                     {QStringLiteral("fingerprint"), e.fingerprint.isEmpty() ? QJsonValue() : QJsonValue(e.fingerprint)},
+                     {QStringLiteral("by"), QFileInfo(target).fileName()}});
+                if (!noted.ok)
+                    qCWarning(lcDataset).noquote() << "HistoryStore::save" << noted.errorText;
             } else {
                 qCWarning(lcDataset) << "HistoryStore::save could not remove the older download" << e.filePath;
             }
@@ -734,14 +788,27 @@ HistoryOpenResult HistoryStore::open(const QString& path)
             Values m;
             int version = 0;
             int expected = 0;
+            StoredFacts facts;
+            QString stored;
             if (r.checkFormat(&version) && r.meta(&m) && r.count(m, "sample_count", &expected)
-                && r.downloadFacts(m, &d) && r.device(&d.device) && r.data(&d.data) && r.marks(&d.marks))
-                r.samples(expected, &d);
+                && r.storedFacts(m, &facts, &stored) && r.downloadFacts(m, &d) && r.device(&d.device)
+                && r.data(&d.data) && r.marks(&d.marks) && r.samples(expected, &d)) {
+                HistoryIntegrity& i = result.integrity;
+                i.fingerprint = stored;
+                i.savedAt = facts.savedAt;
+                if (stored.isEmpty()) {
+                    i.state = IntegrityState::NoFingerprint;
+                } else {
+                    i.computed = Fingerprint::of(d, facts);
+                    i.state = i.computed == stored ? IntegrityState::Intact : IntegrityState::Modified;
+                }
+            }
             f = r.failure;
         }
     }
     if (f.error != HistoryError::None) {
         result.download = Download();
+        result.integrity = HistoryIntegrity();
         result.error = f.error;
         result.errorText = describe(path, f);
         qCDebug(lcDataset) << "HistoryStore::open" << result.errorText;
@@ -791,16 +858,40 @@ HistoryRemoveResult HistoryStore::remove(const QString& path)
         r.error = HistoryError::NotAFile;
         r.errorText = QStringLiteral("%1: It is not a history file.").arg(QDir::toNativeSeparators(path));
     } else {
-        QFile f(path);
-        r.ok = f.remove();
-        if (!r.ok) {
-            r.error = HistoryError::RemoveFailed;
-            r.errorText = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), f.errorString());
+        const QString folder = fi.absolutePath();
+        const AuditResult auditable = AuditTrail::checkWritable(folder);
+        if (!auditable.ok) {
+            r.error = HistoryError::AuditFailed;
+            r.errorText = QStringLiteral("%1: %2; the file was not deleted.")
+                              .arg(QDir::toNativeSeparators(path), auditable.errorText);
+        } else {
+            HistoryEntry e;
+            readEntry(fi.absoluteFilePath(), &e);
+            QFile f(path);
+            r.ok = f.remove();
+            if (!r.ok) {
+                r.error = HistoryError::RemoveFailed;
+                r.errorText = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), f.errorString());
+            } else {
+                const AuditResult noted = AuditTrail::append(
+                    folder, auditaction::historyDeleted(),
+                    {{QStringLiteral("file"), fi.fileName()},
+                     {QStringLiteral("serial"), e.serialNumber},
+                     {QStringLiteral("fingerprint"), e.fingerprint.isEmpty() ? QJsonValue() : QJsonValue(e.fingerprint)}});
+                if (!noted.ok)
+                    qCWarning(lcDataset).noquote() << "HistoryStore::remove" << noted.errorText;
+            }
         }
     }
     if (!r.ok)
         qCDebug(lcDataset) << "HistoryStore::remove" << r.errorText;
     return r;
+}
+
+HistoryIntegrity HistoryStore::verify(const QString& path)
+{
+    const HistoryOpenResult opened = open(path);
+    return opened.integrity;
 }
 
 QString HistoryStore::fileNameFor(const Download& download)

@@ -3,6 +3,7 @@
 #include "dataset_global.h"
 
 #include "download.h"
+#include "fingerprint.h"
 #include "summary.h"
 
 #include <QList>
@@ -22,6 +23,7 @@ enum class HistoryError : quint8 {
     Damaged,         // open: a history file that cannot be read completely
     NewerVersion,    // open: a history file of a newer program
     RemoveFailed,    // remove: the file could not be deleted
+    AuditFailed,     // save/remove: the audit trail of the folder cannot be written, so nothing was done
 };
 
 struct DATASET_EXPORT HistorySaveResult
@@ -30,6 +32,7 @@ struct DATASET_EXPORT HistorySaveResult
     HistoryError error = HistoryError::None;
     QString errorText;
     QString filePath;          // the new file (absolute)
+    QString fingerprint;       // of the new file
     bool replacedOlder = false;
     QStringList replacedPaths; // older downloads of the same recording that the new one replaced
 };
@@ -40,6 +43,7 @@ struct DATASET_EXPORT HistoryOpenResult
     HistoryError error = HistoryError::None;
     QString errorText;
     Download download;
+    HistoryIntegrity integrity; // whether the file still holds what was saved
 };
 
 // One history file as the history list shows it, read without loading its samples.
@@ -63,6 +67,8 @@ struct DATASET_EXPORT HistoryEntry
     quint8 downloadUnit = 0;
     Verdict verdict = Verdict::Ok;
     int formatVersion = 0;
+    QString fingerprint;       // as stored at save (empty for files saved without one)
+    qint64 savedAt = Download::kInvalidTime;
 };
 
 struct DATASET_EXPORT HistoryRemoveResult
@@ -81,9 +87,10 @@ public:
     static QString suffix() { return QStringLiteral("d"); }
 
     // Writes the download into a new file of the folder (made if missing): one transaction into a
-    // temporary file of the same folder, renamed into place when complete. An older download of the
-    // same recording (same serial number and first sample time, no more samples than this one) is
-    // removed afterwards and reported.
+    // temporary file of the same folder, renamed into place when complete, with its fingerprint. An
+    // older download of the same recording (same serial number and first sample time, no more
+    // samples than this one) is removed afterwards and reported. The save and each replacement are
+    // entered in the folder's audit trail; when the trail cannot be written nothing is stored.
     static HistorySaveResult save(const Download& download, const QString& folder);
 
     // Reads a whole history file. A file that is not one, is damaged or comes from a newer program
@@ -95,8 +102,12 @@ public:
     // folder gives an empty list.
     static QList<HistoryEntry> catalog(const QString& folder);
 
-    // Deletes one history file (a regular file of suffix "d" only).
+    // Deletes one history file (a regular file of suffix "d" only), with its entry in the audit
+    // trail of the file's folder.
     static HistoryRemoveResult remove(const QString& path);
+
+    // Reads the whole file and compares its fingerprint now with the one stored at save.
+    static HistoryIntegrity verify(const QString& path);
 
     // The file name a download gets (before any "-2", "-3" added to keep names unique): device ID,
     // serial number and download time in local time, every character outside [A-Za-z0-9_-] replaced.

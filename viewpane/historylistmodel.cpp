@@ -54,6 +54,9 @@ QString HistoryListModel::errorText(HistoryError error)
         return tr("The file was stored by a newer version of this program. Update the program to open it.");
     case HistoryError::RemoveFailed:
         return tr("The file could not be deleted.");
+    case HistoryError::AuditFailed:
+        return tr("The audit trail of the history folder cannot be written, so nothing was changed. Check that "
+                  "you may write to the folder and that the disk has free space.");
     }
     return QString();
 }

@@ -96,7 +96,7 @@ void TestCliHistory::downloadSavesAndExports()
     QVERIFY2(again.finished && again.exitCode == 0, again.describe());
     QCOMPARE(again.json().value("history").toObject().value("replaced").toArray().first().toString(), saved);
     QVERIFY(again.err.contains("replaced"));
-    QCOMPARE(QDir(m_history).entryList(QDir::Files).size(), 1);
+    QCOMPARE(QDir(m_history).entryList({"*.d"}, QDir::Files).size(), 1);
 }
 
 void TestCliHistory::historyListShowExportDelete()

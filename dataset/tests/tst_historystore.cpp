@@ -3,6 +3,8 @@
 
 #include "historystore.h"
 
+#include "audittrail.h"
+
 #include <QtTest>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -17,6 +19,7 @@
 
 Q_DECLARE_METATYPE(Download)
 Q_DECLARE_METATYPE(HistoryError)
+Q_DECLARE_METATYPE(IntegrityState)
 
 namespace {
 
@@ -101,9 +104,13 @@ Download manyRandom(int n)
     return d;
 }
 
+// Every name in the folder but its audit trail, which each save adds to.
 QStringList allNames(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    names.removeAll(QStringLiteral("audit.jsonl"));
+    return names;
 }
 
 // Runs SQL on a file outside the store, as another program would.
@@ -121,6 +128,18 @@ void runSql(const QString& path, const QStringList& statements)
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+// The checksum of a sample block (CRC-32 as in zlib), so that a changed block passes as undamaged.
+quint32 crc32(const QByteArray& bytes, quint32 crc = 0)
+{
+    crc = ~crc;
+    for (const char c : bytes) {
+        crc ^= uchar(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
 }
 
 void setZone(const char* zone)
@@ -150,6 +169,9 @@ private slots:
     void leftoversOfACrashAreNeverListedAndGoLater();
     void wallClockSurvivesAZoneChange();
     void saveAndRemoveRefuseWhatTheyMustNotTouch();
+    void fingerprintFindsWhatWasChanged_data();
+    void fingerprintFindsWhatWasChanged();
+    void saveAndRemoveAreInTheAuditTrail();
 
 private:
     QScopedPointer<QTemporaryDir> m_dir;
@@ -542,6 +564,101 @@ void TestHistoryStore::saveAndRemoveRefuseWhatTheyMustNotTouch()
     QVERIFY(HistoryStore::remove(r.filePath).ok);
     QVERIFY(!QFileInfo::exists(r.filePath));
     QVERIFY(HistoryStore::catalog(deep).isEmpty());
+}
+
+
+void TestHistoryStore::fingerprintFindsWhatWasChanged_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<IntegrityState>("state");
+    QTest::newRow("untouched, vacuumed") << "VACUUM" << IntegrityState::Intact;
+    QTest::newRow("a sample value, its checksum made to match") << "sample" << IntegrityState::Modified;
+    QTest::newRow("a mark") << "UPDATE marks SET temperature = 99 WHERE seq = 0" << IntegrityState::Modified;
+    QTest::newRow("a record field") << "UPDATE store_info SET value = value + 1 WHERE field = 'alarmMode1'"
+                                    << IntegrityState::Modified;
+    QTest::newRow("the catalog's last time") << "UPDATE meta SET value = value + 60 WHERE key = 'last_time'"
+                                             << IntegrityState::Modified;
+    QTest::newRow("the download time") << "UPDATE meta SET value = value - 1 WHERE key = 'downloaded_at'"
+                                       << IntegrityState::Modified;
+    QTest::newRow("the fingerprint removed") << "DELETE FROM meta WHERE key = 'fingerprint'"
+                                             << IntegrityState::NoFingerprint;
+}
+
+void TestHistoryStore::fingerprintFindsWhatWasChanged()
+{
+    QFETCH(QString, sql);
+    QFETCH(IntegrityState, state);
+    Download d = irregular();
+    d.times = {kStart, kStart + 30, kStart + 60};
+    d.temperatures = {20.5, 21, 21.5};
+    d.humidities = {40, 41, 42};
+    const HistorySaveResult saved = HistoryStore::save(d, folder());
+    QVERIFY(saved.ok);
+    QCOMPARE(saved.fingerprint.size(), 64);
+    QCOMPARE(HistoryStore::verify(saved.filePath).state, IntegrityState::Intact);
+
+    if (sql == QLatin1String("sample")) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("sample"));
+        {
+            db.setDatabaseName(saved.filePath);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("SELECT times, temperatures, humidities FROM sample_blocks WHERE seq = 0")));
+            QVERIFY(q.next());
+            const QByteArray times = q.value(0).toByteArray();
+            QByteArray temperatures = q.value(1).toByteArray();
+            const QByteArray humidities = q.value(2).toByteArray();
+            temperatures[temperatures.size() - 1] = char(temperatures.at(temperatures.size() - 1) ^ 0x01);
+            q.finish();
+            QVERIFY(q.prepare(QStringLiteral("UPDATE sample_blocks SET temperatures = ?, checksum = ? WHERE seq = 0")));
+            q.addBindValue(temperatures);
+            q.addBindValue(qint64(crc32(humidities, crc32(temperatures, crc32(times)))));
+            QVERIFY(q.exec());
+            db.close();
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("sample"));
+        QVERIFY(HistoryStore::open(saved.filePath).ok);
+    } else {
+        runSql(saved.filePath, {sql});
+    }
+    const HistoryIntegrity i = HistoryStore::verify(saved.filePath);
+    QCOMPARE(i.state, state);
+    if (state != IntegrityState::NoFingerprint)
+        QCOMPARE(i.fingerprint, saved.fingerprint);
+}
+
+void TestHistoryStore::saveAndRemoveAreInTheAuditTrail()
+{
+    const HistorySaveResult first = HistoryStore::save(regular(10), folder());
+    QVERIFY(first.ok);
+    const HistorySaveResult second = HistoryStore::save(regular(20), folder()); // the same recording, longer
+    QVERIFY(second.ok && second.replacedOlder);
+    QVERIFY(HistoryStore::remove(second.filePath).ok);
+    const QList<AuditEntry> entries = AuditTrail::read(folder()).entries;
+    QCOMPARE(entries.size(), 4);
+    QCOMPARE(entries.at(0).action(), auditaction::downloadSaved());
+    QCOMPARE(entries.at(0).fields.value("fingerprint").toString(), first.fingerprint);
+    QCOMPARE(entries.at(0).fields.value("count").toInt(), 10);
+    QCOMPARE(entries.at(1).action(), auditaction::downloadSaved());
+    QCOMPARE(entries.at(2).action(), auditaction::downloadReplaced());
+    QCOMPARE(entries.at(2).fields.value("fingerprint").toString(), first.fingerprint);
+    QCOMPARE(entries.at(2).fields.value("by").toString(), QFileInfo(second.filePath).fileName());
+    QCOMPARE(entries.at(3).action(), auditaction::historyDeleted());
+    QCOMPARE(entries.at(3).fields.value("fingerprint").toString(), second.fingerprint);
+    QVERIFY(AuditTrail::verify(folder()).intact);
+
+    // A trail that cannot be written: nothing is stored, nothing deleted.
+    const HistorySaveResult kept = HistoryStore::save(regular(5, QStringLiteral("SN2")), folder());
+    QVERIFY(kept.ok);
+    QVERIFY(QFile::remove(AuditTrail::filePath(folder())));
+    QVERIFY(QDir(folder()).mkdir(AuditTrail::fileName()));
+    const HistorySaveResult refused = HistoryStore::save(regular(30), folder());
+    QVERIFY(!refused.ok);
+    QCOMPARE(refused.error, HistoryError::AuditFailed);
+    QVERIFY2(refused.errorText.contains(QStringLiteral("audit trail")), qPrintable(refused.errorText));
+    QCOMPARE(HistoryStore::remove(kept.filePath).error, HistoryError::AuditFailed);
+    QCOMPARE(allNames(folder()), QStringList{QFileInfo(kept.filePath).fileName()}); // and the trail
 }
 
 QTEST_GUILESS_MAIN(TestHistoryStore)
