@@ -9,6 +9,7 @@
 
 #include <download.h>
 #include <historystore.h>
+#include <reportcontent.h>
 #include <exportfile.h>
 #include <loglink.h>
 #include <profile.h>
@@ -359,7 +360,15 @@ void CliRunner::onReadStoreDataCompleted()
             return;
         }
     }
-    const QString exportFailed = writeExports(*m_download, *m_summary, m_options, false, m_err);
+    ReportRecord record;
+    if (m_saved && m_saved->ok) {
+        record.stored = true;
+        record.integrity.state = IntegrityState::Intact;
+        record.integrity.fingerprint = m_saved->fingerprint;
+        record.integrity.savedAt = m_saved->savedAt;
+    }
+    const QString exportFailed = writeExports(*m_download, *m_summary, m_options, false, m_err,
+                                              m_saved && m_saved->ok ? m_saved->filePath : QString(), &record);
     if (!exportFailed.isEmpty()) {
         finish(ExitUsage, exportFailed);
         return;

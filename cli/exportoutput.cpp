@@ -164,9 +164,11 @@ bool writeDownloadCsv(QIODevice* out, const Download& d)
 }
 
 QString writeExports(const Download& download, const Summary& summary, const CliOptions& options, bool writeCsv,
-                     QIODevice* err, const QString& historyFile)
+                     QIODevice* err, const QString& historyFile, const ReportRecord* record)
 {
-    const ReportContent content(download, summary);
+    ReportContent content(download, summary);
+    if (record)
+        content.setRecord(*record);
     ProgressLine line(err);
 
     if (writeCsv && !options.csvFile.isEmpty()) {

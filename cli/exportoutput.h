@@ -8,6 +8,7 @@ class Download;
 class JsonWriter;
 class QIODevice;
 class Summary;
+struct ReportRecord;
 
 // The summary of a download as JSON: per quantity the minimum and maximum with their times and
 // the average, the mean kinetic temperature, per alarm its excursions and verdict, and the
@@ -23,7 +24,7 @@ QString checkExportTargets(const CliOptions& options, bool checkCsv);
 // the message. Each file written is entered in the audit trail (historyFile: the stored download
 // it came from, if any).
 QString writeExports(const Download& download, const Summary& summary, const CliOptions& options, bool writeCsv,
-                     QIODevice* err, const QString& historyFile = QString());
+                     QIODevice* err, const QString& historyFile = QString(), const ReportRecord* record = nullptr);
 
 // The samples of a download in the tool's CSV form (the same as download --csv): a header
 // "time,temperature,humidity", the local time as yyyy-MM-ddTHH:mm:ss (empty when invalid), degrees

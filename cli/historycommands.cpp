@@ -8,6 +8,7 @@
 
 #include <apppaths.h>
 #include <historystore.h>
+#include <reportcontent.h>
 #include <summary.h>
 
 #include <QCoreApplication>
@@ -369,7 +370,11 @@ int runHistoryCommand(const CliOptions& options, QIODevice* out, QIODevice* err)
         }
         return ExitOk;
     }
-    const QString failed = writeExports(opened.download, summary, options, true, err, path);
+    ReportRecord record;
+    record.stored = true;
+    record.integrity = opened.integrity;
+    record.signOffs = AuditTrail::signOffs(folder, opened.integrity.fingerprint);
+    const QString failed = writeExports(opened.download, summary, options, true, err, path, &record);
     if (!failed.isEmpty()) {
         message(err, failed);
         return ExitUsage;

@@ -169,7 +169,7 @@ QVector<QPair<QString, QVariant>> dataFields(const DataParam& p)
 #undef PUT_TEXT
 }
 
-bool writeDatabase(const Download& d, const QString& path, QString* fingerprint, QString* error)
+bool writeDatabase(const Download& d, const QString& path, QString* fingerprint, qint64* savedAt, QString* error)
 {
     Connection c(path, false);
     if (!c.isOpen()) {
@@ -204,6 +204,7 @@ bool writeDatabase(const Download& d, const QString& path, QString* fingerprint,
         facts.verdict = verdictText(s.verdict);
         facts.savedAt = QDateTime::currentSecsSinceEpoch();
         *fingerprint = Fingerprint::of(d, facts);
+        *savedAt = facts.savedAt;
         const QVector<QPair<QString, QVariant>> meta = {
             {QStringLiteral("format"), QStringLiteral("logdesk-history")},
             {QStringLiteral("program_version"), d.programVersion},
@@ -699,7 +700,8 @@ HistorySaveResult HistoryStore::save(const Download& download, const QString& fo
 
     QString error;
     QString fingerprint;
-    if (!writeDatabase(download, tempPath, &fingerprint, &error) || !filesystem::syncFile(tempPath, &error)) {
+    qint64 savedAt = Download::kInvalidTime;
+    if (!writeDatabase(download, tempPath, &fingerprint, &savedAt, &error) || !filesystem::syncFile(tempPath, &error)) {
         dropTemp();
         return failed(HistoryError::WriteFailed, QStringLiteral("The download could not be written to %1: %2")
                                                      .arg(QDir::toNativeSeparators(dir.path()), error));
@@ -744,6 +746,7 @@ HistorySaveResult HistoryStore::save(const Download& download, const QString& fo
     r.ok = true;
     r.filePath = target;
     r.fingerprint = fingerprint;
+    r.savedAt = savedAt;
     qCDebug(lcDataset) << "HistoryStore::save" << target << download.count() << "samples";
 
     // The same recording downloaded again: the newer download holds at least the older one's samples.

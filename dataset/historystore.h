@@ -33,6 +33,7 @@ struct DATASET_EXPORT HistorySaveResult
     QString errorText;
     QString filePath;          // the new file (absolute)
     QString fingerprint;       // of the new file
+    qint64 savedAt = Download::kInvalidTime; // UTC seconds, as stored with the fingerprint
     bool replacedOlder = false;
     QStringList replacedPaths; // older downloads of the same recording that the new one replaced
 };

@@ -175,6 +175,50 @@ double drawSection(PageWriter& w, const ReportSection& s, double x, double y, do
     return y + 8;
 }
 
+// Whether the record is still what was saved, its fingerprint, and a block per sign-off.
+double drawRecord(PageWriter& w, const ReportContent& c, double y)
+{
+    w.text(kMarginX, y, kBodyW, 12, c.integrityTitle(), Qt::AlignLeft | Qt::AlignVCenter, w.font(9, true));
+    w.rule(kMarginX, y + 13, kMarginX + kBodyW);
+    y += 16;
+    const ReportRecord& r = c.record();
+    const bool intact = r.stored && r.integrity.state == IntegrityState::Intact;
+    if (c.isModified())
+        w.fill(kMarginX, y, kBodyW, 13, kAlarmFill);
+    w.text(kMarginX + 3, y, kBodyW - 6, 13, c.integrityText(), Qt::AlignLeft | Qt::AlignVCenter, w.font(8.5, true),
+           c.isModified() ? kAbove : (intact ? kOkText : kMuted));
+    y += 15;
+    const double labelW = kBodyW * 0.21;
+    w.text(kMarginX, y, labelW - 4, 11.5, c.fingerprintLabel(), Qt::AlignLeft | Qt::AlignVCenter, w.font(7.8), kMuted);
+    w.text(kMarginX + labelW, y, kBodyW - labelW, 11.5, c.fingerprintText(), Qt::AlignLeft | Qt::AlignVCenter,
+           w.font(7.4));
+    y += 11.5 + 8;
+    if (!r.stored)
+        return y;
+
+    w.text(kMarginX, y, kBodyW, 12, c.signOffsTitle(), Qt::AlignLeft | Qt::AlignVCenter, w.font(9, true));
+    w.rule(kMarginX, y + 13, kMarginX + kBodyW);
+    y += 16;
+    if (r.signOffs.isEmpty()) {
+        w.text(kMarginX, y, kBodyW, 11.5, c.noSignOffsText(), Qt::AlignLeft | Qt::AlignVCenter, w.font(7.8), kMuted);
+        return y + 11.5 + 8;
+    }
+    for (const SignOff& o : r.signOffs) {
+        const QVector<ReportLine> lines = c.signOffLines(o);
+        const double h = lines.size() * 11.5 + 6;
+        w.fill(kMarginX, y, 2, h, kMuted);
+        double ly = y + 3;
+        for (const ReportLine& line : lines) {
+            w.text(kMarginX + 8, ly, labelW - 10, 11.5, line.label, Qt::AlignLeft | Qt::AlignVCenter, w.font(7.8), kMuted);
+            w.text(kMarginX + labelW, ly, kBodyW - labelW, 11.5, line.text, Qt::AlignLeft | Qt::AlignVCenter,
+                   w.font(7.8, line.label == lines.first().label));
+            ly += 11.5;
+        }
+        y += h + 6;
+    }
+    return y + 4;
+}
+
 // The verdict banner, the sections in two columns, the alarm table and the marks. Returns where
 // the page's free space begins.
 double drawSummary(PageWriter& w, const ReportContent& c, double y)
@@ -269,7 +313,7 @@ double drawSummary(PageWriter& w, const ReportContent& c, double y)
         }
         y += 8;
     }
-    return y;
+    return drawRecord(w, c, y);
 }
 
 TableLayout tableLayout(PageWriter& w, const ReportContent& c)

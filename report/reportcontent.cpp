@@ -293,3 +293,72 @@ double ReportContent::highTemperatureLimit() const { return limit(AlarmKind::Hig
 double ReportContent::lowTemperatureLimit() const { return limit(AlarmKind::LowTemperature); }
 double ReportContent::highHumidityLimit() const { return limit(AlarmKind::HighHumidity); }
 double ReportContent::lowHumidityLimit() const { return limit(AlarmKind::LowHumidity); }
+
+QString ReportContent::integrityTitle() const
+{
+    return tr("Record integrity");
+}
+
+bool ReportContent::isModified() const
+{
+    return m_record.stored && m_record.integrity.state != IntegrityState::Intact
+        && m_record.integrity.state != IntegrityState::NoFingerprint;
+}
+
+QString ReportContent::integrityText() const
+{
+    if (!m_record.stored)
+        return tr("Not stored in the History: no fingerprint");
+    switch (m_record.integrity.state) {
+    case IntegrityState::Intact:
+        return tr("Record intact since it was saved at %1").arg(timeText(m_record.integrity.savedAt));
+    case IntegrityState::Modified:
+        return tr("MODIFIED since it was saved");
+    case IntegrityState::NoFingerprint:
+        return tr("Saved by an older version without a fingerprint: cannot be checked");
+    case IntegrityState::Unreadable:
+        break;
+    }
+    return tr("MODIFIED since it was saved");
+}
+
+QString ReportContent::fingerprintLabel() const
+{
+    return tr("Fingerprint (SHA-256)");
+}
+
+QString ReportContent::fingerprintText() const
+{
+    return m_record.integrity.fingerprint.isEmpty() ? QStringLiteral("-") : m_record.integrity.fingerprint;
+}
+
+QString ReportContent::signOffsTitle() const
+{
+    return tr("Review sign-offs");
+}
+
+QString ReportContent::noSignOffsText() const
+{
+    return tr("None");
+}
+
+QString ReportContent::meaningText(const QString& meaning)
+{
+    if (meaning == QLatin1String("reviewed"))
+        return tr("Reviewed");
+    if (meaning == QLatin1String("approved"))
+        return tr("Approved");
+    if (meaning == QLatin1String("rejected"))
+        return tr("Rejected");
+    return meaning;
+}
+
+QVector<ReportLine> ReportContent::signOffLines(const SignOff& o) const
+{
+    const QString name = o.name.isEmpty() || o.name == o.user ? o.user : QStringLiteral("%1 (%2)").arg(o.name, o.user);
+    return {textLine(tr("Printed name"), name),
+            textLine(tr("Date and time"), timeText(o.time.isValid() ? o.time.toSecsSinceEpoch()
+                                                                    : LocalClock::kInvalidTime)),
+            textLine(tr("Meaning"), meaningText(o.meaning)),
+            textLine(tr("Comment"), o.comment)};
+}

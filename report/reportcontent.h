@@ -4,7 +4,9 @@
 
 #include "localclock.h"
 
+#include <audittrail.h>
 #include <download.h>
+#include <fingerprint.h>
 #include <summary.h>
 
 #include <QCoreApplication>
@@ -47,6 +49,15 @@ struct REPORT_EXPORT ReportAlarmRow
     int excursions = 0;       // enabled alarms only
 };
 
+// What is known of the download as a stored record: whether it is stored, its fingerprint and
+// integrity, and the review sign-offs of that fingerprint.
+struct REPORT_EXPORT ReportRecord
+{
+    bool stored = false;
+    HistoryIntegrity integrity;
+    QList<SignOff> signOffs;
+};
+
 // What every report says about a download, in the display unit and the user's language: the
 // sections of the summary, the alarm table and the verdict. The spreadsheet and the PDF both
 // lay out these texts, so they never disagree.
@@ -57,6 +68,20 @@ public:
     ReportContent(const Download& download, const Summary& summary);
 
     const Download& download() const { return m_download; }
+
+    // The record's integrity and sign-offs; a download never stored has none.
+    void setRecord(const ReportRecord& record) { m_record = record; }
+    const ReportRecord& record() const { return m_record; }
+    QString integrityTitle() const;       // "Record integrity"
+    QString integrityText() const;        // "Record intact since it was saved at …", "MODIFIED since it was saved", ...
+    bool isModified() const;
+    QString fingerprintLabel() const;     // "Fingerprint (SHA-256)"
+    QString fingerprintText() const;      // the fingerprint, or a dash
+    QString signOffsTitle() const;        // "Review sign-offs"
+    // One sign-off as label and value lines: printed name, date and time, meaning, comment.
+    QVector<ReportLine> signOffLines(const SignOff& signOff) const;
+    QString noSignOffsText() const;
+    static QString meaningText(const QString& meaning); // "Reviewed", "Approved", "Rejected"
     const Summary& summary() const { return m_summary; }
     LocalClock& clock() const { return m_clock; }
 
@@ -109,5 +134,6 @@ private:
 
     const Download& m_download;
     const Summary& m_summary;
+    ReportRecord m_record;
     mutable LocalClock m_clock;
 };

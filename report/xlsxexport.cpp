@@ -189,6 +189,25 @@ void writeSummary(lxw_worksheet* sheet, const ReportContent& c, const Formats& f
         }
     }
 
+    ++row;
+    w.text(row++, 0, c.integrityTitle(), f.header);
+    w.text(row++, 0, c.integrityText(), c.isModified() ? f.alarm : f.bold);
+    w.text(row, 0, c.fingerprintLabel());
+    w.text(row++, 1, c.fingerprintText());
+    if (c.record().stored) {
+        ++row;
+        w.text(row++, 0, c.signOffsTitle(), f.header);
+        if (c.record().signOffs.isEmpty())
+            w.text(row++, 0, c.noSignOffsText());
+        for (const SignOff& o : c.record().signOffs) {
+            for (const ReportLine& line : c.signOffLines(o)) {
+                w.text(row, 0, line.label);
+                w.text(row++, 1, line.text);
+            }
+            ++row;
+        }
+    }
+
     const Download& d = c.download();
     if (!d.marks.isEmpty()) {
         ++row;

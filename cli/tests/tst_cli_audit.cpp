@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -47,6 +48,31 @@ QStringList actions(const QList<QJsonObject>& entries)
     QStringList out;
     for (const QJsonObject& e : entries)
         out << e.value("action").toString();
+    return out;
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Every text cell of the spreadsheet's Summary sheet, read back with openpyxl.
+QStringList summaryCells(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {"-c", "import json, sys, openpyxl\n"
+                   "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                   "print(json.dumps([c for r in wb['Summary'].iter_rows(values_only=True) for c in r "
+                   "if isinstance(c, str)]))\n",
+             path});
+    p.waitForFinished(60000);
+    QStringList out;
+    for (const QJsonValue& v : QJsonDocument::fromJson(p.readAllStandardOutput()).array())
+        out << v.toString();
     return out;
 }
 
@@ -98,6 +124,16 @@ void TestCliAudit::everyActionIsInTheTrail()
     const int count = run.json().value("summary").toObject().value("count").toInt();
     run = runCli({"history", "sign", file, "--meaning", "approved", "--comment", "released, 温度 ok", "--history-dir", h});
     QVERIFY2(run.finished && run.exitCode == 0, run.describe());
+    // The reports of the signed record: fingerprint, integrity and the sign-off.
+    const QString signedPdf = m_dir.filePath(QStringLiteral("signed.pdf"));
+    const QString signedXlsx = m_dir.filePath(QStringLiteral("signed.xlsx"));
+    run = runCli({"history", "export", file, "--pdf", signedPdf, "--xlsx", signedXlsx, "--history-dir", h});
+    QVERIFY2(run.finished && run.exitCode == 0, run.describe());
+    const QString report = pdfText(signedPdf);
+    QVERIFY2(report.contains(QStringLiteral("Record intact since it was saved at")), qPrintable(report.left(3000)));
+    QVERIFY(report.contains(QStringLiteral("released, 温度 ok")) && report.contains(QStringLiteral("Approved")));
+    const QStringList book = summaryCells(signedXlsx);
+    QVERIFY(book.contains(QStringLiteral("Approved")));
     run = runCli({"history", "delete", file, "--history-dir", h});
     QVERIFY2(run.finished && run.exitCode == 0, run.describe());
 
@@ -105,7 +141,8 @@ void TestCliAudit::everyActionIsInTheTrail()
     QVERIFY2(run.finished && run.exitCode == 0, run.describe());
     const QList<QJsonObject> entries = jsonLines(run.out);
     QCOMPARE(actions(entries), (QStringList{"settings-written", "recording-started", "recording-stopped",
-                                            "download-saved", "export-written", "review-signed", "history-deleted"}));
+                                            "download-saved", "export-written", "review-signed", "export-written",
+                                            "export-written", "history-deleted"}));
     const QJsonObject changes = entries.at(0).value("changes").toObject();
     QCOMPARE(changes.value("highTemp").toObject().value("new").toDouble(), 31.5);
     QVERIFY(changes.value("highTemp").toObject().contains("old"));
@@ -126,7 +163,8 @@ void TestCliAudit::everyActionIsInTheTrail()
     QCOMPARE(entries.at(5).value("fingerprint").toString(), fingerprint);
     QCOMPARE(entries.at(5).value("meaning").toString(), QStringLiteral("approved"));
     QCOMPARE(entries.at(5).value("comment").toString(), QStringLiteral("released, 温度 ok"));
-    QCOMPARE(entries.at(6).value("fingerprint").toString(), fingerprint);
+    QCOMPARE(entries.at(8).value("fingerprint").toString(), fingerprint);
+    QCOMPARE(entries.at(6).value("file").toString(), file);
 
     run = runCli({"audit", "list", "--action", "review-signed", "--since", "2000-01-01", "--history-dir", h});
     QCOMPARE(jsonLines(run.out).size(), 1);
@@ -135,7 +173,7 @@ void TestCliAudit::everyActionIsInTheTrail()
 
     run = runCli({"audit", "verify", "--history-dir", h});
     QVERIFY2(run.finished && run.exitCode == 0, run.describe());
-    QCOMPARE(run.json().value("entries").toInt(), 7);
+    QCOMPARE(run.json().value("entries").toInt(), 9);
     QCOMPARE(run.json().value("state").toString(), QStringLiteral("intact"));
 
     // The sign-off edited by hand: verify names its line.
@@ -161,6 +199,7 @@ void TestCliAudit::changedRecordsAreFoundAndNotSigned()
     QVERIFY2(run.finished && run.exitCode == 0, run.describe());
     const QString path = run.json().value("history").toObject().value("file").toString();
     const QString copy = dir.filePath(QStringLiteral("copy.d"));
+    QString fingerprint;
 
     struct Case {
         const char* name;
@@ -185,6 +224,7 @@ void TestCliAudit::changedRecordsAreFoundAndNotSigned()
         QCOMPARE(states.at(1).value("state").toString(), vacuum ? QStringLiteral("intact") : QStringLiteral("modified"));
         QCOMPARE(states.at(1).value("fingerprint").toString(), states.at(0).value("fingerprint").toString());
         QVERIFY2(run.exitCode == (vacuum ? 0 : 7), c.name);
+        fingerprint = states.at(0).value("fingerprint").toString();
     }
     // The last one stays modified: it is marked in list and show, and cannot be signed.
     QVERIFY(QFile::rename(copy, QDir(h).filePath(QStringLiteral("changed.d"))));
@@ -196,6 +236,14 @@ void TestCliAudit::changedRecordsAreFoundAndNotSigned()
     QCOMPARE(listed, (QStringList{"intact", "modified"}));
     run = runCli({"history", "show", "changed.d", "--history-dir", h});
     QCOMPARE(run.json().value("state").toString(), QStringLiteral("modified"));
+    const QString pdf = dir.filePath(QStringLiteral("changed.pdf"));
+    const QString xlsx = dir.filePath(QStringLiteral("changed.xlsx"));
+    run = runCli({"history", "export", "changed.d", "--pdf", pdf, "--xlsx", xlsx, "--history-dir", h});
+    QVERIFY2(run.finished && run.exitCode == 0, run.describe());
+    QVERIFY(pdfText(pdf).contains(QStringLiteral("MODIFIED since it was saved")));
+    const QStringList book = summaryCells(xlsx);
+    QVERIFY(book.contains(QStringLiteral("MODIFIED since it was saved")));
+    QVERIFY(book.contains(fingerprint));
     run = runCli({"history", "sign", "changed.d", "--meaning", "reviewed", "--history-dir", h});
     QVERIFY2(run.exitCode == 7 && run.err.contains("changed after it was saved"), run.describe());
     run = runCli({"history", "verify", "--history-dir", h});
