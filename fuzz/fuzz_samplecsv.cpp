@@ -6,8 +6,8 @@
 //   cmake --build build-fuzz --target fuzz_samplecsv
 //   QT_LOGGING_RULES='*.debug=false' build-fuzz/fuzz/fuzz_samplecsv -max_len=2048 CORPUS_DIR
 #include "samplereadings.h"
+#include "textcodec.h"
 
-#include <QTextCodec>
 
 #include <cstdint>
 #include <cstdio>
@@ -26,12 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > 4096)
         return 0;
-    static QTextCodec* const codecs[] = {QTextCodec::codecForMib(106), QTextCodec::codecForMib(4),
-                                         QTextCodec::codecForName("windows-1252"), QTextCodec::codecForName("GBK")};
-    QTextCodec* codec = codecs[data[0] % 4];
-    if (!codec)
+    static const char* const locales[] = {"UTF-8", "ISO-8859-1", "windows-1252", "GBK"};
+    if (!TextCodec::setLocaleEncoding(locales[data[0] % 4]))
         return 0;
-    QTextCodec::setCodecForLocale(codec);
     const QByteArray content(reinterpret_cast<const char*>(data + 1), int(size - 1));
 
     const QString difference = sampleReadingDifference(content);

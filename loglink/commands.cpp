@@ -3,11 +3,11 @@
 #include "loglink.h"
 #include "loglink_log.h"
 #include "protocol.h"
+#include "textcodec.h"
 
 #include <plugport.h>
 
 #include <QPointer>
-#include <QTextCodec>
 
 #include <cmath>
 #include <limits>
@@ -66,27 +66,16 @@ quint16 toU16Tenths(double value)
     return quint16(toSteps(value, 10.0, 0, std::numeric_limits<quint16>::max()));
 }
 
-QTextCodec* gbkCodec()
-{
-    static QTextCodec* const codec = QTextCodec::codecForName("GBK");
-    return codec;
-}
-
 // The description as GBK, at most maxBytes long, cut only between characters: a double-byte
 // character that would straddle the limit is left out whole.
 QByteArray encodeDescription(const QString& text, int maxBytes)
 {
-    QTextCodec* codec = gbkCodec();
-    if (!codec) {
-        qCWarning(lcLoglink) << "Loglink::cmdWriteDesc" << "no GBK codec, sending Latin-1";
-        return text.toLatin1().left(maxBytes);
-    }
     QByteArray out;
     for (int i = 0; i < text.size();) {
         const int units = (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
                               ? 2
                               : 1;
-        const QByteArray bytes = codec->fromUnicode(text.constData() + i, units);
+        const QByteArray bytes = TextCodec::toGbk(text.mid(i, units));
         if (out.size() + bytes.size() > maxBytes)
             break;
         out.append(bytes);

@@ -6,18 +6,12 @@
 #include "loglink_log.h"
 #include "protocol.h"
 #include "replyfields.h"
+#include "textcodec.h"
 
-#include <QTextCodec>
 
 using namespace LoglinkProtocol;
 
 namespace {
-
-QTextCodec* gbkCodec()
-{
-    static QTextCodec* const codec = QTextCodec::codecForName("GBK");
-    return codec;
-}
 
 // Text of a length-prefixed field: the length byte at offset 5, the text after it, the length
 // capped at maxBytes. Returns false when the frame does not hold all of it, leaving the field as
@@ -111,10 +105,8 @@ void Loglink::decodeDeviceDesc(const QByteArray& frame)
         return;
     if (text.isEmpty())
         m_deviceParam.description.clear();
-    else if (QTextCodec* codec = gbkCodec())
-        m_deviceParam.description = codec->toUnicode(text);
     else
-        m_deviceParam.description = QString::fromLatin1(text);
+        m_deviceParam.description = TextCodec::fromGbk(text);
 }
 
 void Loglink::decodeStoreInfo(const QByteArray& frame)

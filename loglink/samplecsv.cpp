@@ -4,13 +4,12 @@
 // definition of the result.
 #include "samplecsv.h"
 #include "loglink_log.h"
+#include "textcodec.h"
 
 #include <QHash>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
-#include <QTextCodec>
-#include <QTextStream>
 
 #include <cstring>
 
@@ -23,7 +22,6 @@ namespace {
 constexpr ushort kFahrenheitSign = 0x2109;
 // A text stream looks for a byte-order mark in its first read, which is this long.
 constexpr int kStreamChunk = 16384;
-constexpr int kMibUtf8 = 106;
 
 const QString& timeFormat()
 {
@@ -311,21 +309,18 @@ bool fastNumber(const C* p, const C* end, double* out)
 // How a field's code units become text for the general conversions.
 struct ByteText
 {
-    QTextCodec* codec; // an ASCII-compatible codec that decodes byte by byte, or UTF-8
+    const TextCodec::Decoder* decoder; // an ASCII-compatible encoding decoded byte by byte, or UTF-8
     bool utf8;
     const uchar* dataEnd;
     QString operator()(const uchar* p, const uchar* end) const
     {
         const char* chars = reinterpret_cast<const char*>(p);
         const int size = int(end - p);
-        if (!utf8)
-            return codec->toUnicode(chars, size);
         // As inside a stream: a byte-order mark here is a character, and a broken sequence at
         // the end of the field is ended by the delimiter that follows it.
-        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-        if (end == dataEnd)
-            return codec->toUnicode(chars, size, &state);
-        QString text = codec->toUnicode(chars, size + 1, &state);
+        if (!utf8 || end == dataEnd)
+            return decoder->decodePiece(chars, size);
+        QString text = decoder->decodePiece(chars, size + 1);
         text.chop(1);
         return text;
     }
@@ -483,12 +478,12 @@ bool hasNonAscii(const uchar* p, const uchar* end)
 // Bytes of an ASCII-compatible encoding. '\n' and ',' are single bytes in it that never belong
 // to another character, and a UTF-8 decoder that meets a broken sequence starts again at the next
 // byte, so splitting the bytes splits the text at the same places.
-Summary readBytes(const QByteArray& bytes, QTextCodec* codec, const Columns& columns)
+Summary readBytes(const QByteArray& bytes, const TextCodec::Decoder& decoder, const Columns& columns)
 {
-    const bool utf8 = codec->mibEnum() == kMibUtf8;
+    const bool utf8 = decoder.isUtf8();
     const uchar* p = reinterpret_cast<const uchar*>(bytes.constData());
     const uchar* const end = p + bytes.size();
-    const ByteText byteText{codec, utf8, end};
+    const ByteText byteText{&decoder, utf8, end};
     if (utf8 && bytes.startsWith("\xEF\xBB\xBF"))
         p += 3;
 
@@ -496,8 +491,7 @@ Summary readBytes(const QByteArray& bytes, QTextCodec* codec, const Columns& col
     // emits it, unlike a one-shot decode, so an unterminated last line is decoded as a stream
     // would when it holds anything but ASCII.
     auto lastLine = [&](const uchar* from) {
-        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-        return codec->toUnicode(reinterpret_cast<const char*>(from), int(end - from), &state);
+        return decoder.decodePiece(reinterpret_cast<const char*>(from), int(end - from));
     };
 
     const uchar* lineEnd = findUnit(p, end, uchar('\n'));
@@ -523,41 +517,26 @@ Summary readBytes(const QByteArray& bytes, QTextCodec* codec, const Columns& col
     return summary;
 }
 
-// Codecs whose every byte decodes to one character on its own, ASCII bytes to themselves.
-bool isByteWiseAscii(int mib)
-{
-    return mib == 3                         // US-ASCII
-        || (mib >= 4 && mib <= 13)          // ISO-8859-1 to -10
-        || (mib >= 109 && mib <= 112)       // ISO-8859-13 to -16
-        || (mib >= 2250 && mib <= 2258)     // windows-1250 to -1258
-        || mib == 2084 || mib == 2088;      // KOI8-R, KOI8-U
-}
-
 } // namespace
 
 Summary appendRows(QIODevice* device, const Columns& columns)
 {
-    // The codec a default text stream would choose.
-    QTextCodec* codec = QTextCodec::codecForUtfText(device->peek(kStreamChunk), nullptr);
-    if (!codec)
-        codec = QTextCodec::codecForLocale();
-    const int mib = codec->mibEnum();
+    // The encoding a default text stream would choose.
+    const TextCodec::Decoder decoder = TextCodec::Decoder::forText(device->peek(kStreamChunk));
     Summary summary;
-    if (mib == kMibUtf8 || isByteWiseAscii(mib)) {
-        summary = readBytes(device->readAll(), codec, columns);
-    } else {
-        QTextStream stream(device);
-        summary = readUnits(stream.readAll(), columns);
-    }
-    qCDebug(lcLoglink).noquote() << "SampleCsv::appendRows" << codec->name() << summary.rows << "unreadable"
+    if (decoder.isUtf8() || decoder.isByteWise())
+        summary = readBytes(device->readAll(), decoder, columns);
+    else
+        summary = readUnits(decoder.readAll(device), columns);
+    qCDebug(lcLoglink).noquote() << "SampleCsv::appendRows" << decoder.name() << summary.rows << "unreadable"
                                  << summary.unreadable << (summary.fahrenheit ? "fahrenheit" : "celsius");
     return summary;
 }
 
 Summary appendRowsPlain(QIODevice* device, const Columns& columns)
 {
-    QTextStream stream(device);
-    const QStringList lines = stream.readAll().split(QLatin1Char('\n'));
+    const TextCodec::Decoder decoder = TextCodec::Decoder::forText(device->peek(kStreamChunk));
+    const QStringList lines = decoder.readAll(device).split(QLatin1Char('\n'));
     Summary summary;
     summary.fahrenheit = lines.first().contains(QChar(kFahrenheitSign));
     for (int i = 1; i < lines.size(); ++i) {

@@ -1,7 +1,7 @@
 #include "recordfields.h"
+#include "textcodec.h"
 
 #include <QLocale>
-#include <QTextCodec>
 
 #include <cmath>
 #include <type_traits>
@@ -208,16 +208,11 @@ ValueResult parseDateTime(const QString& text, const QDateTime& now)
 ValueResult parseDescription(const QString& text)
 {
     ValueResult r;
-    QTextCodec* gbk = QTextCodec::codecForName("GBK");
-    if (!gbk) {
-        r.error = QStringLiteral("cannot be checked: the GBK codec is missing");
-        return r;
-    }
-    if (!gbk->canEncode(text)) {
+    if (!TextCodec::canEncodeGbk(text)) {
         r.error = QStringLiteral("holds characters the logger cannot store (it keeps GBK text)");
         return r;
     }
-    const int bytes = gbk->fromUnicode(text).size();
+    const int bytes = int(TextCodec::toGbk(text).size());
     if (bytes > kDescriptionBytes)
         r.warning = QStringLiteral("is %1 bytes in the logger's encoding; the logger keeps the first %2")
                         .arg(bytes)

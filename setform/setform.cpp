@@ -2,6 +2,7 @@
 
 #include "setform_log.h"
 #include "ui_setform.h"
+#include "textcodec.h"
 
 #include <loglink.h>
 #include <profile.h>
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
-#include <QTextCodec>
 #include <QTextDocument>
 #include <QTimerEvent>
 
@@ -65,8 +65,7 @@ public:
 
     State validate(QString& input, int&) const override
     {
-        static QTextCodec* const codec = QTextCodec::codecForName("GBK");
-        const int bytes = codec ? codec->fromUnicode(input).size() : input.toUtf8().size();
+        const int bytes = int(TextCodec::toGbk(input).size());
         return bytes <= kDescriptionBytes ? Acceptable : Invalid;
     }
 };

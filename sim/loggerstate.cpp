@@ -2,10 +2,10 @@
 
 #include "logsim_log.h"
 #include "simwire.h"
+#include "textcodec.h"
 
 #include <QDateTime>
 #include <QStringList>
-#include <QTextCodec>
 
 namespace {
 
@@ -153,12 +153,11 @@ QString LoggerState::describe() const
 {
     const LoggerSettings& s = m_settings;
     static const char* const kAlarm[4] = {"high temperature", "low temperature", "high humidity", "low humidity"};
-    QTextCodec* gbk = QTextCodec::codecForName("GBK");
     QStringList lines;
     lines << QStringLiteral("model: %1").arg(s.model)
           << QStringLiteral("serial number: %1").arg(QString::fromLatin1(s.serialNumber))
           << QStringLiteral("description: %1")
-                 .arg(gbk ? gbk->toUnicode(s.description) : QString::fromLatin1(s.description))
+                 .arg(TextCodec::fromGbk(s.description))
           << QStringLiteral("device id: %1").arg(s.deviceId)
           << QStringLiteral("clock: %1").arg(timeText(now()))
           << QStringLiteral("time zone: %1").arg(int(s.timeZone))

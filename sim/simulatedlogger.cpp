@@ -6,6 +6,7 @@
 #include "replyencoder.h"
 #include "samplegenerator.h"
 #include "simwire.h"
+#include "textcodec.h"
 #include "virtualdevice.h"
 #include "volumewriter.h"
 
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTextCodec>
 #include <QTimer>
 
 using namespace SimWire;
@@ -48,8 +48,7 @@ SimulatedLogger::SimulatedLogger(const SimulatorConfig& config, QObject* parent)
     s.intervalUnits = quint16(qBound(1, config.intervalSeconds / 5, 0xFFFF));
     const QString serial = config.serialNumber.isEmpty() ? defaultSerial() : config.serialNumber;
     s.serialNumber = serial.toLatin1().left(32);
-    QTextCodec* gbk = QTextCodec::codecForName("GBK");
-    s.description = (gbk ? gbk->fromUnicode(config.description) : config.description.toLatin1()).left(50);
+    s.description = TextCodec::toGbk(config.description).left(50);
     m_generator->setExcursionChance(config.excursionChance);
     for (const FaultRule& r : config.faults)
         m_faults.add(r);

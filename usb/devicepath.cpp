@@ -9,7 +9,7 @@ namespace {
 
 // Hexadecimal digits to a 16-bit value; a wider number keeps its low 16 bits. Anything that is
 // not a plain run of hexadecimal digits gives 0.
-quint16 hexValue(const QStringRef& text)
+quint16 hexValue(QStringView text)
 {
     if (text.isEmpty())
         return 0;
@@ -50,12 +50,12 @@ bool parseDevicePath(const QString& path, quint16* vid, quint16* pid)
 
     quint16 vendor = 0;
     quint16 product = 0;
-    const QVector<QStringRef> pieces = parts.at(index).splitRef(QLatin1Char('&'), Qt::KeepEmptyParts);
-    for (const QStringRef& piece : pieces) {
+    const QStringList pieces = parts.at(index).split(QLatin1Char('&'), Qt::KeepEmptyParts);
+    for (const QString& piece : pieces) {
         if (piece.startsWith(QLatin1String("VID_")))
-            vendor = hexValue(piece.mid(4));
+            vendor = hexValue(QStringView(piece).mid(4));
         else if (piece.startsWith(QLatin1String("PID_")))
-            product = hexValue(piece.mid(4));
+            product = hexValue(QStringView(piece).mid(4));
     }
     if (vendor == 0 || product == 0)
         return false;
@@ -81,12 +81,12 @@ bool parseInstanceId(const QString& id, quint16& vid, quint16& pid)
     const QRegularExpressionMatch vendor = vendorRe.match(id);
     if (!vendor.hasMatch())
         return false;
-    vid = hexValue(vendor.capturedRef(0).right(4));
+    vid = hexValue(vendor.capturedView(0).right(4));
 
     const QRegularExpressionMatch product = productRe.match(id, vendor.capturedStart(0));
     if (!product.hasMatch())
         return false;
-    pid = hexValue(product.capturedRef(0).right(4));
+    pid = hexValue(product.capturedView(0).right(4));
     return true;
 }
 

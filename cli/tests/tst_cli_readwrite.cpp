@@ -1,9 +1,9 @@
 #include "clitestutil.h"
+#include "textcodec.h"
 
 #include <simulatedlogger.h>
 
 #include <QJsonObject>
-#include <QTextCodec>
 #include <QtTest>
 
 // read, write, start and stop end to end: logdesk-cli against a simulated logger on a
@@ -32,7 +32,7 @@ const QStringList kReadRequests = {"01/00", "02/00", "a1", "a2", "b5", "03/00"};
 
 QByteArray gbk(const QString& text)
 {
-    return QTextCodec::codecForName("GBK")->fromUnicode(text);
+    return TextCodec::toGbk(text);
 }
 
 } // namespace

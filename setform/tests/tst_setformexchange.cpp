@@ -2,6 +2,7 @@
 // what the simulated logger takes from the bytes a write sends.
 
 #include "formrig.h"
+#include "textcodec.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,7 +10,6 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QTextCodec>
 
 namespace {
 
@@ -532,7 +532,7 @@ void SetformExchange::fullReadEditWriteRoundTrip()
         s.tempAdjust = -20;
         s.humAdjust = 30;
         s.language = 1;
-        s.description = QTextCodec::codecForName("GBK")->fromUnicode(QString::fromUtf8("冷库 2号"));
+        s.description = TextCodec::toGbk(QString::fromUtf8("冷库 2号"));
     }));
     // What the logger sent.
     QCOMPARE(m_rig->child<QLineEdit>("edtModel")->text(), Loglink::modelToStr(1));
@@ -587,7 +587,7 @@ void SetformExchange::fullReadEditWriteRoundTrip()
     QCOMPARE(int(s.unit), 0);
     QCOMPARE(int(s.deviceId), 200);
     QCOMPARE(int(s.timeZone), 9);
-    QCOMPARE(QTextCodec::codecForName("GBK")->toUnicode(s.description), QString::fromUtf8("库房 B"));
+    QCOMPARE(TextCodec::fromGbk(s.description), QString::fromUtf8("库房 B"));
     QCOMPARE(s.serialNumber, QByteArray("0123456789"));
     QCOMPARE(int(s.highTemp), -550);
     QCOMPARE(int(s.lowTemp), -2990);

@@ -5,6 +5,7 @@
 #include "ptyclient.h"
 #include "simulatedlogger.h"
 #include "simwire.h"
+#include "textcodec.h"
 
 #include <loglink.h>
 
@@ -12,7 +13,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextCodec>
 
 #include <memory>
 
@@ -146,7 +146,7 @@ void SimRoundTrip::compareSettings()
     QCOMPARE(p.stopMode, s.stopMode);
     QCOMPARE(p.startMode, s.startMode);
     QCOMPARE(p.appointTime, local(s.appointTime));
-    QCOMPARE(p.description, QTextCodec::codecForName("GBK")->toUnicode(s.description));
+    QCOMPARE(p.description, TextCodec::fromGbk(s.description));
     QCOMPARE(p.serialNumber, QString::fromLatin1(s.serialNumber));
     QCOMPARE(p.htAlarmMode, s.alarmMode[0]);
     QCOMPARE(p.ltAlarmMode, s.alarmMode[1]);
@@ -258,7 +258,7 @@ void SimRoundTrip::writeParamReachesTheSimulator()
     QCOMPARE(s.tempAdjust, qint8(-30));
     QCOMPARE(s.humAdjust, qint8(50));
     QCOMPARE(s.language, quint8(0));
-    QCOMPARE(QTextCodec::codecForName("GBK")->toUnicode(s.description), QString::fromUtf8("库房 B"));
+    QCOMPARE(TextCodec::fromGbk(s.description), QString::fromUtf8("库房 B"));
     // The clock was left alone.
     QCOMPARE(m_sim->state().now(), naive(2024, 1, 2, 3, 4, 5));
 

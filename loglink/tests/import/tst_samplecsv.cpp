@@ -1,10 +1,10 @@
 // The fast sample reader must give exactly what the general conversions give: same times (instant,
 // timeSpec(), validity, wall-clock fields), same numbers to the bit.
 #include "samplereadings.h"
+#include "textcodec.h"
 
 #include <QRandomGenerator>
 #include <QTest>
-#include <QTextCodec>
 
 #include <ctime>
 
@@ -205,7 +205,7 @@ void TestSampleCsv::encodingsMatchTextStream_data()
     // The codec's bytes behind the given byte-order mark (the UTF-16/32 codecs of fixed byte order
     // write none of their own).
     const auto withBom = [&](const char* codec, const QByteArray& bom) {
-        const QByteArray bytes = QTextCodec::codecForName(codec)->fromUnicode(text);
+        const QByteArray bytes = TextCodec::encode(codec, text);
         return bytes.startsWith(bom) ? bytes : bom + bytes;
     };
     QTest::newRow("UTF-8 with BOM") << "\xEF\xBB\xBF" + text.toUtf8();
@@ -239,13 +239,11 @@ void TestSampleCsv::byteWiseLocaleCodecMatchesTextStream()
 {
     const QByteArray content("Time,Temp(\xB0" "F),Humidity\n2024/01/02  03:04:05,\x85" "77\xA0,45.6\xE9\n"
                              "2024/01/02  03:04:06,77,45\n");
-    QTextCodec* const locale = QTextCodec::codecForLocale();
+    const QByteArray locale = TextCodec::localeEncoding();
     for (const char* name : {"ISO-8859-1", "windows-1252", "ISO-8859-15", "GBK", "Shift_JIS"}) {
-        QTextCodec* codec = QTextCodec::codecForName(name);
-        QVERIFY2(codec, name);
-        QTextCodec::setCodecForLocale(codec);
+        QVERIFY2(TextCodec::setLocaleEncoding(name), name);
         const QString diff = sampleReadingDifference(content);
-        QTextCodec::setCodecForLocale(locale);
+        TextCodec::setLocaleEncoding(locale);
         QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), diff)));
     }
 }

@@ -1,6 +1,6 @@
 #include "rig.h"
+#include "textcodec.h"
 
-#include <QTextCodec>
 #include <QtTest>
 
 #include <functional>
@@ -129,16 +129,15 @@ void TestCommands::builderSendsPayload_data()
                                                         << hex("a20132") + QByteArray(50, 'x');
     QTest::newRow("empty description") << Builder([](Loglink& l) { l.cmdWriteDesc(DeviceParam()); }) << hex("a20100");
 
-    QTextCodec* gbk = QTextCodec::codecForName("GBK");
     DeviceParam wide;
     wide.description = chinese(26); // 52 bytes: the 26th character is left out
     QTest::newRow("Chinese description cut at 50 bytes")
-        << Builder([=](Loglink& l) { l.cmdWriteDesc(wide); }) << hex("a20132") + gbk->fromUnicode(chinese(25));
+        << Builder([=](Loglink& l) { l.cmdWriteDesc(wide); }) << hex("a20132") + TextCodec::toGbk(chinese(25));
     DeviceParam straddle;
     straddle.description = QStringLiteral("A") + chinese(25); // the 25th character would end at byte 51
     QTest::newRow("character straddling the limit is left out whole")
         << Builder([=](Loglink& l) { l.cmdWriteDesc(straddle); })
-        << hex("a20131") + "A" + gbk->fromUnicode(chinese(24));
+        << hex("a20131") + "A" + TextCodec::toGbk(chinese(24));
 }
 
 void TestCommands::builderSendsPayload()

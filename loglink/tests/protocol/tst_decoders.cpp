@@ -1,8 +1,8 @@
 #include "framebytes.h"
+#include "textcodec.h"
 
 #include <loglink.h>
 
-#include <QTextCodec>
 #include <QtTest>
 
 namespace {
@@ -223,10 +223,8 @@ void TestDecoders::descriptionIsGbkCappedAndClamped_data()
 {
     QTest::addColumn<QByteArray>("frame");
     QTest::addColumn<QString>("description");
-    QTextCodec* gbk = QTextCodec::codecForName("GBK");
-    QVERIFY(gbk);
     const QString chinese = QString::fromUtf8("\xe5\x86\xb7\xe5\xba\x93 A1"); // cold store, then " A1"
-    const QByteArray chineseBytes = gbk->fromUnicode(chinese);
+    const QByteArray chineseBytes = TextCodec::toGbk(chinese);
     QCOMPARE(chineseBytes.size(), 7);
     QTest::newRow("GBK text") << replyFrame(8 + 7, 0xA2, {{5, hex("07")}, {6, chineseBytes}}) << chinese;
     QTest::newRow("L 60 gives 50")

@@ -1,0 +1,146 @@
+// The text-codec seam on Qt 6: QStringDecoder/QStringEncoder for the encodings they know, the Qt 5
+// compatibility codecs (Core5Compat, ICU underneath as in Qt 5) for GBK and any other locale
+// encoding.
+#include "textcodec.h"
+
+#include <QIODevice>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QtCore5Compat/QTextCodec>
+
+#include <optional>
+
+namespace TextCodec {
+
+namespace {
+
+constexpr int kMibUtf8 = 106;
+
+QTextCodec* gbk()
+{
+    static QTextCodec* const codec = QTextCodec::codecForName("GBK");
+    return codec;
+}
+
+// The encodings QStringConverter handles itself, by Qt 5 codec name. "System" is left out: on
+// Unix it is UTF-8 whatever the locale says.
+std::optional<QStringConverter::Encoding> knownEncoding(const char* name)
+{
+    const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForName(name);
+    if (encoding && *encoding == QStringConverter::System)
+        return std::nullopt;
+    return encoding;
+}
+
+} // namespace
+
+QString fromGbk(const QByteArray& bytes)
+{
+    return gbk() ? gbk()->toUnicode(bytes) : QString::fromLatin1(bytes);
+}
+
+QByteArray toGbk(const QString& text)
+{
+    return gbk() ? gbk()->fromUnicode(text) : text.toLatin1();
+}
+
+bool canEncodeGbk(const QString& text)
+{
+    return gbk() && gbk()->canEncode(text);
+}
+
+QString decode(const char* encoding, const QByteArray& bytes)
+{
+    if (const auto known = knownEncoding(encoding)) {
+        QStringDecoder decoder(*known);
+        return decoder.decode(bytes);
+    }
+    QTextCodec* codec = QTextCodec::codecForName(encoding);
+    return codec ? codec->toUnicode(bytes) : QString();
+}
+
+QByteArray encode(const char* encoding, const QString& text)
+{
+    if (const auto known = knownEncoding(encoding)) {
+        QStringEncoder encoder(*known);
+        return encoder.encode(text);
+    }
+    QTextCodec* codec = QTextCodec::codecForName(encoding);
+    return codec ? codec->fromUnicode(text) : QByteArray();
+}
+
+QByteArray localeEncoding()
+{
+    return QTextCodec::codecForLocale()->name();
+}
+
+bool setLocaleEncoding(const QByteArray& name)
+{
+    QTextCodec* codec = QTextCodec::codecForName(name);
+    if (!codec)
+        return false;
+    QTextCodec::setCodecForLocale(codec);
+    return true;
+}
+
+Decoder Decoder::forText(const QByteArray& head)
+{
+    Decoder decoder;
+    if (const auto fromMark = QStringConverter::encodingForData(head)) {
+        decoder.m_encoding = int(*fromMark);
+        return decoder;
+    }
+    QTextCodec* locale = QTextCodec::codecForLocale();
+    if (locale->mibEnum() == kMibUtf8)
+        decoder.m_encoding = int(QStringConverter::Utf8);
+    else
+        decoder.m_codec = locale;
+    return decoder;
+}
+
+QByteArray Decoder::name() const
+{
+    if (m_codec)
+        return m_codec->name();
+    return QByteArray(QStringConverter::nameForEncoding(QStringConverter::Encoding(m_encoding)));
+}
+
+bool Decoder::isUtf8() const
+{
+    return m_codec ? m_codec->mibEnum() == kMibUtf8 : m_encoding == int(QStringConverter::Utf8);
+}
+
+bool Decoder::isByteWise() const
+{
+    if (!m_codec)
+        return m_encoding == int(QStringConverter::Latin1);
+    const int mib = m_codec->mibEnum();
+    return mib == 3                         // US-ASCII
+        || (mib >= 4 && mib <= 13)          // ISO-8859-1 to -10
+        || (mib >= 109 && mib <= 112)       // ISO-8859-13 to -16
+        || (mib >= 2250 && mib <= 2258)     // windows-1250 to -1258
+        || mib == 2084 || mib == 2088;      // KOI8-R, KOI8-U
+}
+
+QString Decoder::decodePiece(const char* data, int size) const
+{
+    if (m_codec) {
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        return m_codec->toUnicode(data, size, &state);
+    }
+    QStringDecoder decoder(QStringConverter::Encoding(m_encoding), QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(data, size));
+}
+
+QString Decoder::readAll(QIODevice* device) const
+{
+    const QByteArray bytes = device->readAll();
+    if (m_codec) {
+        QTextCodec::ConverterState state;
+        return m_codec->toUnicode(bytes.constData(), int(bytes.size()), &state);
+    }
+    QStringDecoder decoder{QStringConverter::Encoding(m_encoding)};
+    return decoder.decode(bytes);
+}
+
+} // namespace TextCodec
