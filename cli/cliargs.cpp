@@ -35,6 +35,7 @@ constexpr HistoryActionEntry kHistoryActions[] = {
     {"delete", CliOptions::HistoryAction::Delete, true},
     {"verify", CliOptions::HistoryAction::Verify, false},
     {"sign", CliOptions::HistoryAction::Sign, true},
+    {"compare", CliOptions::HistoryAction::Compare, false},
 };
 
 CliParseResult failure(const QString& message)
@@ -183,7 +184,7 @@ CliParseResult parseArguments(const QStringList& args)
     } else if (options.command == CliOptions::Command::History) {
         if (positional.isEmpty())
             return failure(QStringLiteral("history needs one of list, show FILE, export FILE, delete FILE, "
-                                          "verify [FILE...], sign FILE"));
+                                          "verify [FILE...], sign FILE, compare FILE..."));
         const QString action = positional.takeFirst();
         bool takesFile = false;
         for (const HistoryActionEntry& entry : kHistoryActions) {
@@ -199,7 +200,10 @@ CliParseResult parseArguments(const QStringList& args)
                 return failure(QStringLiteral("history %1 needs a FILE").arg(action));
             options.historyFile = positional.takeFirst();
         }
-        if (options.historyAction == CliOptions::HistoryAction::Verify) {
+        if (options.historyAction == CliOptions::HistoryAction::Compare && positional.isEmpty())
+            return failure(QStringLiteral("history compare needs at least one FILE"));
+        if (options.historyAction == CliOptions::HistoryAction::Verify
+            || options.historyAction == CliOptions::HistoryAction::Compare) {
             options.historyFiles = positional;
             positional.clear();
         }
@@ -232,12 +236,14 @@ CliParseResult parseArguments(const QStringList& args)
     // The outputs belong to the commands that have samples to write.
     const bool download = options.command == CliOptions::Command::Download;
     const bool historyExport = options.historyAction == CliOptions::HistoryAction::Export;
+    const bool historyCompare = options.historyAction == CliOptions::HistoryAction::Compare;
     const struct {
         const QString& value;
         const char* option;
     } outputs[] = {{options.csvFile, "--csv"}, {options.xlsxFile, "--xlsx"}, {options.pdfFile, "--pdf"}};
     for (const auto& output : outputs) {
-        if (!output.value.isEmpty() && !download && !historyExport)
+        if (!output.value.isEmpty() && !download && !historyExport
+            && !(historyCompare && QLatin1String(output.option) == QLatin1String("--pdf")))
             return failure(QStringLiteral("option %1 belongs to the download and history export commands")
                                .arg(QLatin1String(output.option)));
     }

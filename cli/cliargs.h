@@ -7,7 +7,7 @@
 struct CliOptions
 {
     enum class Command { None, Ports, Read, Write, Start, Stop, Download, History, Watch, Profile, Audit };
-    enum class HistoryAction { None, List, Show, Export, Delete, Verify, Sign };
+    enum class HistoryAction { None, List, Show, Export, Delete, Verify, Sign, Compare };
     enum class AuditAction { None, List, Verify };
 
     Command command = Command::None;
@@ -21,7 +21,7 @@ struct CliOptions
     QString historyDir;  // --history-dir DIR, empty for the program's History folder
     HistoryAction historyAction = HistoryAction::None;
     QString historyFile; // the FILE of history show, export, delete and sign
-    QStringList historyFiles; // the FILEs of history verify, none for the whole History
+    QStringList historyFiles; // the FILEs of history verify (none: the whole History) and compare (in the order given)
     QString meaning;     // --meaning of history sign: reviewed, approved or rejected
     QString comment;     // --comment of history sign
     AuditAction auditAction = AuditAction::None;

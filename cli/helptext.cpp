@@ -21,7 +21,8 @@ Options (before or after the command):
   --xlsx FILE      (download, history export) also write a spreadsheet: a Summary sheet and a
                    Data sheet with one row per sample (date-time cells in local time)
   --pdf FILE       (download, history export) also write the PDF report (A4): the summary with
-                   the verdict and alarm table, the chart and every sample
+                   the verdict and alarm table, the chart and every sample; (history compare)
+                   the comparison report
   --save           (download) store the download in the history; a download of the same
                    recording (same serial number and first sample, no more samples) is replaced
   --history-dir DIR  (write, start, stop, download, watch, history, audit) the folder of the
@@ -74,6 +75,11 @@ Commands:
   history export FILE --xlsx F --pdf F --csv F
                          writes a stored download to the files given (at least one)
   history delete FILE    deletes a stored download; prints {"deleted": PATH}
+  history compare FILE... [--pdf F]
+                         several stored downloads side by side: {"downloads": [...]}, one
+                         object per FILE in the order given with "file", "deviceId",
+                         "serialNumber", "description" and "summary" (as download prints it);
+                         --pdf writes the comparison report: the summaries table and one chart
                          FILE is a path, or a file name (with or without ".d") in the history
   history verify [FILE...]
                          checks each stored download (no FILE: the whole history) against the

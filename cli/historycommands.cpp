@@ -7,6 +7,8 @@
 #include "recordoutput.h"
 
 #include <apppaths.h>
+#include <comparereport.h>
+#include <comparison.h>
 #include <historystore.h>
 #include <reportcontent.h>
 #include <summary.h>
@@ -280,6 +282,63 @@ int signHistory(const CliOptions& options, const QString& path, const QString& f
     return w.flush() ? ExitOk : ExitUsage;
 }
 
+// Several stored downloads side by side: their summaries in the order given, and the PDF.
+int compareHistory(const CliOptions& options, const QString& folder, QIODevice* out, QIODevice* err)
+{
+    QStringList paths;
+    for (const QString& file : options.historyFiles) {
+        const QString path = resolveFile(file, folder);
+        if (path.isEmpty()) {
+            message(err, QStringLiteral("no history file %1 (looked as given and in %2)")
+                             .arg(file, QDir::toNativeSeparators(folder)));
+            return ExitHistory;
+        }
+        paths << path;
+    }
+    Comparison comparison;
+    QString error;
+    if (!comparison.open(paths, &error)) {
+        message(err, QStringLiteral("cannot open %1").arg(error));
+        return ExitHistory;
+    }
+    if (!options.pdfFile.isEmpty()) {
+        const ExportResult pdf = CompareReport::writePdf(comparison, CompareAlignment::RealTime, options.pdfFile);
+        if (!pdf.ok) {
+            message(err, QStringLiteral("cannot write %1: %2").arg(options.pdfFile, pdf.errorText));
+            return ExitUsage;
+        }
+    }
+    JsonWriter w(out);
+    w.beginObject();
+    w.key("downloads");
+    w.beginArray();
+    for (const ComparedDownload& item : comparison.items) {
+        w.newline();
+        w.beginObject();
+        w.key("file");
+        w.value(QDir::toNativeSeparators(item.path));
+        w.key("deviceId");
+        w.value(qint64(item.download.device.deviceId));
+        w.key("serialNumber");
+        w.value(item.download.device.serialNumber);
+        w.key("description");
+        w.value(item.download.device.description);
+        w.key("summary");
+        writeSummaryJson(w, item.download, item.summary);
+        w.endObject();
+    }
+    if (!comparison.items.isEmpty())
+        w.newline();
+    w.endArray();
+    w.endObject();
+    w.finishLine();
+    if (!w.flush()) {
+        message(err, QStringLiteral("cannot write the standard output"));
+        return ExitUsage;
+    }
+    return ExitOk;
+}
+
 } // namespace
 
 QString defaultHistoryDir()
@@ -319,6 +378,8 @@ int runHistoryCommand(const CliOptions& options, QIODevice* out, QIODevice* err)
         return listHistory(folder, out, err);
     if (options.historyAction == CliOptions::HistoryAction::Verify)
         return verifyHistory(options, folder, out, err);
+    if (options.historyAction == CliOptions::HistoryAction::Compare)
+        return compareHistory(options, folder, out, err);
 
     const QString path = resolveFile(options.historyFile, folder);
     if (path.isEmpty()) {

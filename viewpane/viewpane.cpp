@@ -1,5 +1,6 @@
 #include "viewpane.h"
 
+#include "comparewindow.h"
 #include "historylistmodel.h"
 #include "samplechart.h"
 #include "sampletablemodel.h"
@@ -15,6 +16,7 @@
 #include <summary.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <qcustomplot.h>
 #include <QCloseEvent>
@@ -50,6 +52,9 @@ public:
     void refreshCatalog();
     void openSelectedHistory();
     void deleteSelectedHistory();
+    // The readable downloads selected in the list, in the list's order.
+    QStringList selectedHistoryPaths() const;
+    void compareSelectedHistory();
     void onDownloadCompleted();
     void onProgress(int done, int total);
     void onVolumeWait(int attempt, int attempts);
@@ -91,6 +96,7 @@ public:
     QLabel* historyInfo = nullptr;
     QPushButton* openButton = nullptr;
     QPushButton* deleteButton = nullptr;
+    QPushButton* compareButton = nullptr;
     QPushButton* refreshButton = nullptr;
 
     QPointer<QProgressDialog> progress;
@@ -250,7 +256,8 @@ void ViewpanePrivate::build()
     historyModel = new HistoryListModel(historyView);
     historyView->setModel(historyModel);
     historyView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    historyView->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several downloads may be selected, to compare them.
+    historyView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     historyView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     historyView->setAlternatingRowColors(true);
     historyView->verticalHeader()->hide();
@@ -267,11 +274,18 @@ void ViewpanePrivate::build()
     refreshButton->setObjectName(QStringLiteral("btnRefreshHistory"));
     buttons->addWidget(openButton);
     buttons->addWidget(deleteButton);
+    compareButton = new QPushButton(historyPage);
+    compareButton->setObjectName(QStringLiteral("btnCompareHistory"));
+    compareButton->setEnabled(false);
+    buttons->addWidget(compareButton);
     buttons->addStretch(1);
     buttons->addWidget(refreshButton);
     hl->addLayout(buttons);
     QObject::connect(openButton, &QPushButton::clicked, q, [this] { openSelectedHistory(); });
     QObject::connect(deleteButton, &QPushButton::clicked, q, [this] { deleteSelectedHistory(); });
+    QObject::connect(compareButton, &QPushButton::clicked, q, [this] { compareSelectedHistory(); });
+    QObject::connect(historyView->selectionModel(), &QItemSelectionModel::selectionChanged, q,
+                     [this] { compareButton->setEnabled(selectedHistoryPaths().size() >= 2); });
     QObject::connect(refreshButton, &QPushButton::clicked, q, [this] { refreshCatalog(); });
     QObject::connect(historyView, &QTableView::doubleClicked, q, [this] { openSelectedHistory(); });
 
@@ -300,6 +314,9 @@ void ViewpanePrivate::retranslate()
     openButton->setAccessibleName(Viewpane::tr("Open the selected download"));
     deleteButton->setText(Viewpane::tr("Delete…"));
     deleteButton->setAccessibleName(Viewpane::tr("Delete the selected download"));
+    compareButton->setText(Viewpane::tr("Compare"));
+    compareButton->setAccessibleName(Viewpane::tr("Compare the selected downloads on one chart"));
+    compareButton->setToolTip(Viewpane::tr("Select two or more downloads (Ctrl or Shift and click), then compare them"));
     refreshButton->setText(Viewpane::tr("Refresh"));
     refreshButton->setAccessibleName(Viewpane::tr("Read the history folder again"));
     titleLabel->setAccessibleName(Viewpane::tr("Logger"));
@@ -420,6 +437,38 @@ bool Viewpane::openHistoryFile(const QString& path)
     d->tabs->setCurrentWidget(d->dataPage);
     emit updateParam(&d->download.device, &d->download.data);
     return true;
+}
+
+QStringList ViewpanePrivate::selectedHistoryPaths() const
+{
+    QModelIndexList rows = historyView->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList paths;
+    for (const QModelIndex& index : qAsConst(rows)) {
+        const HistoryEntry* e = historyModel->entryAt(index.row());
+        if (e && e->readable)
+            paths << e->filePath;
+    }
+    return paths;
+}
+
+void ViewpanePrivate::compareSelectedHistory()
+{
+    const QStringList paths = selectedHistoryPaths();
+    if (paths.size() < 2)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Comparison comparison;
+    QString error;
+    const bool ok = comparison.open(paths, &error);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        QMessageBox::information(q, QString(), Viewpane::tr("The downloads could not be compared: %1").arg(error),
+                                 QMessageBox::Ok);
+        return;
+    }
+    auto* window = new CompareWindow(std::move(comparison), q);
+    window->show();
 }
 
 void ViewpanePrivate::deleteSelectedHistory()

@@ -2,8 +2,11 @@
 
 #include <simulatedlogger.h>
 
+#include <historystore.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +25,7 @@ private slots:
     void historyListShowExportDelete();
     void historyListOfMissingFolderOrFile();
     void badTargetsCostNoDownload();
+    void historyCompareInTheGivenOrder();
 
 private:
     QTemporaryDir m_dir;
@@ -179,6 +183,63 @@ void TestCliHistory::badTargetsCostNoDownload()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains("does not exist"), run.err.constData());
     QCOMPARE(m_logger->receivedFrames().size(), before);
+}
+
+
+// Three stored downloads compared: their summaries in the order of the command line, the PDF
+// with the summaries table; a missing file is an error before anything is written.
+void TestCliHistory::historyCompareInTheGivenOrder()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("Compare"));
+    QVERIFY(QDir().mkpath(folder));
+    QStringList files;
+    for (int i = 0; i < 3; ++i) {
+        Download d;
+        d.device.serialNumber = QStringLiteral("CMP-%1").arg(i);
+        d.device.deviceId = quint8(10 + i);
+        d.device.interval = 600;
+        d.device.htAlarmMode = 1;
+        d.device.highTemp = 8 + i;
+        d.downloadedAt = 1790000000;
+        for (int k = 0; k < 100 + i; ++k) {
+            d.times << 1780000000 + i * 86400 + k * 600;
+            d.temperatures << 4 + i + (k % 7) * 0.5;
+            d.humidities << 50;
+        }
+        const HistorySaveResult saved = HistoryStore::save(d, folder);
+        QVERIFY2(saved.ok, qPrintable(saved.errorText));
+        files << saved.filePath;
+    }
+    const QString pdf = m_dir.filePath(QStringLiteral("compare.pdf"));
+    const CliRun run = runCli({"history", "compare", files[2], files[0], QFileInfo(files[1]).fileName(),
+                               "--history-dir", folder, "--pdf", pdf});
+    QVERIFY2(run.exitCode == 0, run.describe().constData());
+    const QJsonArray downloads = run.json().value(QStringLiteral("downloads")).toArray();
+    QCOMPARE(downloads.size(), 3);
+    const QStringList order{"CMP-2", "CMP-0", "CMP-1"};
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject o = downloads.at(i).toObject();
+        QCOMPARE(o.value(QStringLiteral("serialNumber")).toString(), order[i]);
+        QCOMPARE(o.value(QStringLiteral("summary")).toObject().value(QStringLiteral("count")).toInt(),
+                 100 + order[i].right(1).toInt());
+    }
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {"-layout", pdf, "-"});
+    QVERIFY(text.waitForFinished(60000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(words.contains(QStringLiteral("Comparison of downloads")), qPrintable(words));
+    for (const QString& serial : order)
+        QVERIFY2(words.contains(serial), qPrintable(words));
+    QVERIFY(words.contains(QStringLiteral("Mean kinetic temperature")));
+    QVERIFY(words.indexOf(QStringLiteral("CMP-2")) < words.indexOf(QStringLiteral("CMP-0")));
+    if (!qEnvironmentVariableIsEmpty("LOGDESK_SHOT_DIR"))
+        QFile::copy(pdf, qEnvironmentVariable("LOGDESK_SHOT_DIR") + QStringLiteral("/compare.pdf"));
+
+    const QString pdf2 = m_dir.filePath(QStringLiteral("compare2.pdf"));
+    const CliRun missing = runCli({"history", "compare", files[0], "nothing-here.d", "--history-dir", folder,
+                                   "--pdf", pdf2});
+    QCOMPARE(missing.exitCode, 5);
+    QVERIFY(!QFile::exists(pdf2));
 }
 
 QTEST_GUILESS_MAIN(TestCliHistory)

@@ -1,4 +1,5 @@
 #include "historylistmodel.h"
+#include "comparewindow.h"
 #include "samplechart.h"
 #include "summaryview.h"
 #include "sampletablemodel.h"
@@ -17,6 +18,8 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTranslator>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -99,6 +102,15 @@ private slots:
     {
         qRegisterMetaType<DeviceParam*>();
         qRegisterMetaType<DataParam*>();
+#ifdef LOGDESK_CN_QM
+        // For looking at the windows in Chinese (LOGDESK_SHOT_LANG=CN; the English checks then fail).
+        if (qEnvironmentVariable("LOGDESK_SHOT_LANG") == QLatin1String("CN")) {
+            auto* translator = new QTranslator(this);
+            if (translator->load(QStringLiteral(LOGDESK_CN_QM)))
+                QCoreApplication::installTranslator(translator);
+            QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        }
+#endif
     }
     void downloadIsShownStoredAndReported();
     void cancelDuringTheVolumeWaitStoresNothing();
@@ -106,6 +118,7 @@ private slots:
     void failedDownloadLeavesNoHistory();
     void chartAndTableFollowEachOther();
     void limitsAreLabelledLinesAndOnlyTemperatureIsShaded();
+    void compareAlignsOnRealTimeAndOnTimeSinceStart();
     void loggerWithoutHumidityHasNoHumidityAxis();
     void millionSamplesPlotAFewPointsPerPixel();
     void timeAxisLabelsNeverOverlap_data();
@@ -274,6 +287,85 @@ void TestViewpane::chartAndTableFollowEachOther()
     QTest::qWait(50);
     if (!qEnvironmentVariableIsEmpty("LOGDESK_SHOT_DIR"))
         view.grab().save(qEnvironmentVariable("LOGDESK_SHOT_DIR") + QStringLiteral("/chart-large.png"));
+}
+
+// Three stored downloads selected in the History list and compared: one series each, on real
+// time where the same instant has the same key, or from each recording's start; the summaries
+// side by side; limits drawn per download when they differ.
+void TestViewpane::compareAlignsOnRealTimeAndOnTimeSinceStart()
+{
+    QTemporaryDir history;
+    const qint64 shifts[] = {0, 90 * 60, 2 * 86400};
+    for (int i = 0; i < 3; ++i) {
+        Download d = syntheticDownload(3000 + 500 * i);
+        d.device.serialNumber = QStringLiteral("CMP-%1").arg(i);
+        d.device.deviceId = quint8(20 + i);
+        d.device.description = QStringLiteral("Fridge %1").arg(i + 1);
+        d.device.highTemp = 8 + (i == 2 ? 1 : 0);
+        d.downloadedAt = 1790000000 + i;
+        for (qint64& t : d.times)
+            t += shifts[i];
+        QVERIFY(HistoryStore::save(d, history.path()).ok);
+    }
+    Viewpane view(nullptr, Global::Normal);
+    view.resize(1200, 800);
+    view.show();
+    view.getHistoryCatalog(history.path());
+    auto* list = view.findChild<QTableView*>(QStringLiteral("tblHistory"));
+    auto* compare = view.findChild<QPushButton*>(QStringLiteral("btnCompareHistory"));
+    QVERIFY(compare);
+    list->selectRow(0);
+    QVERIFY(!compare->isEnabled()); // one is no comparison
+    list->selectAll();
+    QVERIFY(compare->isEnabled());
+    compare->click();
+    auto* window = view.findChild<CompareWindow*>();
+    QVERIFY(window);
+    QCOMPARE(window->comparison().items.size(), 3);
+    QCOMPARE(window->plot()->graphCount(), 3);
+    QStringList names;
+    for (int i = 0; i < 3; ++i)
+        names << window->plot()->graph(i)->name();
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(names.join('|').contains(QStringLiteral("ID 0%1 · CMP-%2 · Fridge %3").arg(20 + i).arg(i).arg(i + 1)),
+                 qPrintable(names.join('|')));
+    QVERIFY(window->plot()->graph(0)->pen().style() != window->plot()->graph(1)->pen().style());
+
+    // Real time: the first samples lie as far apart as the recordings began.
+    auto startOf = [&](int serial) {
+        for (int i = 0; i < 3; ++i)
+            if (window->comparison().items[i].download.device.serialNumber == QStringLiteral("CMP-%1").arg(serial))
+                return window->keysOf(i).front();
+        return -1.0;
+    };
+    QCOMPARE(window->alignment(), CompareAlignment::RealTime);
+    QCOMPARE(startOf(1) - startOf(0), double(shifts[1]));
+    QCOMPARE(startOf(2) - startOf(0), double(shifts[2]));
+    // Since start: every recording begins at 0, samples a minute apart.
+    window->setAlignment(CompareAlignment::SinceStart);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(window->keysOf(i).front(), 0.0);
+        QCOMPARE(window->keysOf(i)[10], 600.0);
+    }
+    QVERIFY(window->plot()->xAxis->range().upper <= 4000 * 60.0 + 1);
+
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("tblCompare"));
+    QCOMPARE(table->columnCount(), 4);
+    QVERIFY(table->rowCount() >= 10);
+    // The limits differ (one high limit is 9 °C): each download's are drawn.
+    int lines = 0;
+    for (int i = 0; i < window->plot()->itemCount(); ++i)
+        lines += qobject_cast<QCPItemStraightLine*>(window->plot()->item(i)) ? 1 : 0;
+    QCOMPARE(lines, 6);
+    window->setAlignment(CompareAlignment::RealTime);
+    if (!qEnvironmentVariableIsEmpty("LOGDESK_SHOT_DIR")) {
+        window->resize(1100, 760);
+        QTest::qWait(100);
+        window->rebuild();
+        window->plot()->replot();
+        window->grab().save(qEnvironmentVariable("LOGDESK_SHOT_DIR") + QStringLiteral("/%1-compare.png")
+                                .arg(qEnvironmentVariable("LOGDESK_SHOT_LANG", QStringLiteral("EN")).toLower()));
+    }
 }
 
 void TestViewpane::limitsAreLabelledLinesAndOnlyTemperatureIsShaded()

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "dataset_global.h"
+
+#include "download.h"
+#include "summary.h"
+
+#include <QList>
+#include <QString>
+
+// How the downloads of a comparison share one time axis.
+enum class CompareAlignment : quint8 {
+    RealTime,   // every sample at its instant: loggers that travelled together line up
+    SinceStart, // every recording from its own first sample: one fridge month against month
+};
+
+// One download taking part in a comparison, opened from the History.
+struct DATASET_EXPORT ComparedDownload
+{
+    QString path;
+    Download download;
+    Summary summary;
+};
+
+// The downloads compared, in the order given.
+struct DATASET_EXPORT Comparison
+{
+    QList<ComparedDownload> items;
+
+    // Opens every file; on the first that cannot be read, false with the file and the reason
+    // (English, for logs and the command line) in error.
+    bool open(const QStringList& paths, QString* error);
+
+    // Seconds to take from a sample's UTC time to place it on the shared axis: 0 for real time,
+    // the recording's first valid time for time since start.
+    static qint64 axisOffset(const Download& download, CompareAlignment alignment);
+    // Whether the downloads' enabled alarm limits differ (then each one's are drawn).
+    bool limitsDiffer() const;
+};
