@@ -117,7 +117,7 @@
     </message>
     <message>
         <source>To set the logger&apos;s clock to this PC&apos;s, open Parameters and write them.</source>
-        <translation>要将记录仪时钟设为本机时间，请打开“参数”并写入。</translation>
+        <translation>要将记录仪时钟设为本机时间，请打开“参数设置”并写入。</translation>
     </message>
     <message>
         <source>The logger&apos;s clock was not read.</source>
@@ -125,7 +125,7 @@
     </message>
     <message>
         <source>Download reads the samples; Parameters changes the settings.</source>
-        <translation>“下载”读取记录数据；“参数”修改设置。</translation>
+        <translation>“下载数据”读取记录数据；“参数设置”修改设置。</translation>
     </message>
     <message>
         <source>No logger connected</source>

@@ -9,7 +9,8 @@
 // Chapters are "#" headings (numbered 1, 2, ...), sections "##" (1.1, 1.2, ...), "###" unnumbered.
 // An image written as ![text](icon:NAME) is the drawing svg/NAME.svg of the program's images, shown
 // as the program shows it: light on the dark header colour when NAME ends in "3" (the file name of a
-// header icon), else as drawn.
+// header icon), else as drawn. An image written as ![text](shot:NAME) is the screenshot
+// images/NAME.png next to the source, as wide as the text (at most a third of the page high).
 //
 // Cover, contents with page numbers, chapters; a header with the title and the chapter, the page
 // number at the foot; headings never left alone at the foot of a page. Any failure (a missing font,
@@ -145,6 +146,37 @@ QTextCharFormat charFormat(const QString &family, qreal points, bool bold, const
     return f;
 }
 
+// Screenshots: as wide as the text, never taller than a third of the page.
+void placeShots(QTextDocument *doc, const QString &imageDir, qreal textWidth, qreal pageHeight)
+{
+    const QRegularExpression marker(QStringLiteral("\u2063shot:([A-Za-z0-9_-]+)\u2063"));
+    for (;;) {
+        const QTextCursor found = doc->find(marker);
+        if (found.isNull())
+            return;
+        const QString name = marker.match(found.selectedText()).captured(1);
+        const QString path = imageDir + QLatin1Char('/') + name + QStringLiteral(".png");
+        const QImage shot(path);
+        if (shot.isNull())
+            fail(QStringLiteral("cannot read the screenshot %1").arg(path));
+        const QUrl url(QStringLiteral("shot:") + name);
+        doc->addResource(QTextDocument::ImageResource, url, shot);
+        QTextImageFormat image;
+        image.setName(url.toString());
+        qreal w = textWidth;
+        qreal h = w * shot.height() / shot.width();
+        if (h > pageHeight / 3) {
+            h = pageHeight / 3;
+            w = h * shot.width() / shot.height();
+        }
+        image.setWidth(w);
+        image.setHeight(h);
+        QTextCursor cursor = found;
+        cursor.removeSelectedText();
+        cursor.insertImage(image);
+    }
+}
+
 // The Markdown reader keeps only one image per paragraph, so images are written into the text as
 // markers ("\u2063icon:NAME\u2063", see markImages) and put in place here.
 void placeImages(QTextDocument *doc, const QString &svgDir)
@@ -180,6 +212,8 @@ QString markImages(const QString &markdown)
     QString text = markdown;
     text.replace(QRegularExpression(QStringLiteral("!\\[[^\\]]*\\]\\(icon:([A-Za-z0-9_-]+)\\)")),
                  QStringLiteral("\u2063icon:\\1\u2063"));
+    text.replace(QRegularExpression(QStringLiteral("!\\[[^\\]]*\\]\\(shot:([A-Za-z0-9_-]+)\\)")),
+                 QStringLiteral("\u2063shot:\\1\u2063"));
     return text;
 }
 
@@ -455,6 +489,7 @@ struct Manual {
     Settings settings;
     Fonts fonts;
     QString svgDir;
+    QString imageDir; // the screenshots: images/ next to the source
     QString coverIcon;
 };
 
@@ -479,6 +514,8 @@ void render(const Manual &m, const QString &markdown, const QString &output)
     content.setPageSize(body.size());
     content.setMarkdown(markImages(markdown), QTextDocument::MarkdownDialectGitHub);
     placeImages(&content, m.svgDir);
+    // The document measures in pixels of a 96 dpi screen (kDocMm per millimetre).
+    placeShots(&content, m.imageDir, body.width() / kMm * kDocMm, body.height() / kMm * kDocMm);
     const std::vector<Heading> headings = styleContent(&content, m.fonts);
     if (headings.empty())
         fail(QStringLiteral("the manual has no chapters"));
@@ -645,6 +682,7 @@ int main(int argc, char *argv[])
         }
         m.svgDir = parser.value(svgDir);
         m.coverIcon = parser.value(cover);
+        m.imageDir = QFileInfo(args[0]).absolutePath() + QStringLiteral("/images");
         QFile source(args[0]);
         if (!source.open(QIODevice::ReadOnly | QIODevice::Text))
             fail(QStringLiteral("cannot read %1: %2").arg(args[0], source.errorString()));
