@@ -24,11 +24,12 @@ constexpr int kLatestDownloads = 5;
 const char kStyle[] =
     "QFrame#frmOverviewCard{background:#ffffff;border:1px solid #c8c8c8;border-radius:8px;}"
     "QFrame#frmOverviewCard QLabel{color:#202020;background:transparent;}"
-    "QLabel[role='title']{font-size:16pt;font-weight:bold;}"
-    "QLabel[role='state']{font-size:13pt;font-weight:bold;color:#1d5a9e;}"
-    "QLabel[role='heading']{font-weight:bold;margin-top:8px;}"
-    "QLabel[role='warning']{color:#b03a00;font-weight:bold;}"
-    "QLabel[role='command']{font-family:monospace;background:#eeeeee;padding:4px;}"
+    // Under the card's own rule, which names the card: as specific, and later, so they win.
+    "QFrame#frmOverviewCard QLabel[role='title']{font-size:16pt;font-weight:bold;}"
+    "QFrame#frmOverviewCard QLabel[role='state']{font-size:13pt;font-weight:bold;color:#1d5a9e;}"
+    "QFrame#frmOverviewCard QLabel[role='heading']{font-weight:bold;margin-top:8px;}"
+    "QFrame#frmOverviewCard QLabel[role='warning']{color:#b03a00;font-weight:bold;}"
+    "QFrame#frmOverviewCard QLabel[role='command']{font-family:monospace;background:#eeeeee;padding:4px;}"
     "QPushButton[role='download']{text-align:left;color:#202020;background:#f4f4f4;border:1px solid #d6d6d6;"
     "padding:6px;}"
     "QPushButton[role='download']:hover, QPushButton[role='download']:focus{background:#e2ecf7;"
@@ -135,7 +136,9 @@ QString LoggerOverview::clockText(qint64 aheadSeconds)
         size = tr("%1 h").arg(int(std::lround(amount / 3600.0)));
     else
         size = tr("%1 days").arg(std::lround(amount / 86400.0));
-    if (aheadSeconds == 0)
+    // The logger gives its clock to the second, read a fraction of a second before the PC's: a
+    // second either way is no difference anyone can measure here.
+    if (amount <= 1)
         return tr("in step with this PC");
     return aheadSeconds > 0 ? tr("%1 ahead of this PC").arg(size) : tr("%1 behind this PC").arg(size);
 }

@@ -221,6 +221,7 @@ void TestOverview::clockWords_data()
     QTest::addColumn<qint64>("ahead");
     QTest::addColumn<QString>("text");
     QTest::newRow("in step") << qint64(0) << "in step with this PC";
+    QTest::newRow("a second off: within the read's resolution") << qint64(-1) << "in step with this PC";
     QTest::newRow("2 s ahead") << qint64(2) << "2 s ahead of this PC";
     QTest::newRow("90 s behind") << qint64(-90) << "90 s behind this PC";
     QTest::newRow("an hour behind") << qint64(-3600) << "60 min behind this PC";
