@@ -33,6 +33,8 @@ public:
     QString add(const UsbSerialSpec& spec);
     // Adds the device and sends "add" for the USB device, as plugging it in does.
     QString plug(const UsbSerialSpec& spec);
+    // Sends an event (such as "add") for a device already in the tree.
+    void uevent(const QString& syspath, const char* action);
     // Sends "remove" for the USB device and takes it and its children out of the tree.
     void unplug(const QString& usbSyspath);
 

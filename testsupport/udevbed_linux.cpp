@@ -76,6 +76,12 @@ QString UdevBed::plug(const UsbSerialSpec& spec)
     return syspath;
 }
 
+void UdevBed::uevent(const QString& syspath, const char* action)
+{
+    if (m_bed && !syspath.isEmpty())
+        umockdev_testbed_uevent(m_bed, syspath.toUtf8().constData(), action);
+}
+
 void UdevBed::unplug(const QString& usbSyspath)
 {
     if (!m_bed || usbSyspath.isEmpty())

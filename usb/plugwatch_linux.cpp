@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSocketNotifier>
 
 // Linux has no device-change messages: a udev monitor on USB devices (subsystem usb, devtype
@@ -20,6 +21,10 @@ struct Plugwatch::Backend
     std::unique_ptr<QSocketNotifier> notifier;
     // A removal carries no attributes any more: the path each device had when it came, by syspath.
     QHash<QString, QString> pathBySyspath;
+    // Devices whose arrival was reported. One already present when the watch began is not among
+    // them: its "add" may still be on its way (it was plugged in as the watch began, and its serial
+    // port may not have existed for the owner's own first look), so that one is reported.
+    QSet<QString> reported;
     QMetaObject::Connection extraArrived;
     QMetaObject::Connection extraRemoved;
 
@@ -114,13 +119,15 @@ void Plugwatch::registerNotifications()
                 return;
             }
             // A repeated "add" (udevadm trigger replays them for present devices) is no arrival.
-            if (m_backend->pathBySyspath.value(syspath) == path) {
+            if (m_backend->reported.contains(syspath) && m_backend->pathBySyspath.value(syspath) == path) {
                 qCDebug(lcUsb).noquote() << "Plugwatch::deviceAdded" << "already present:" << syspath;
                 return;
             }
             m_backend->pathBySyspath.insert(syspath, path);
+            m_backend->reported.insert(syspath);
             report(true, path);
         } else if (action == QLatin1String("remove")) {
+            m_backend->reported.remove(syspath);
             QString path = m_backend->pathBySyspath.take(syspath);
             if (path.isEmpty())
                 path = usbpath::devicePathFromUdev(readUdevUsbDevice(device.get(), false));

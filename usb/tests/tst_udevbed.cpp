@@ -71,6 +71,7 @@ private slots:
     void opensTheLoggersNode();
     void plugEventsBecomeDevicePaths();
     void removalClosesOnlyTheOpenLogger();
+    void lateEventOfADevicePresentAtStartIsAnArrival();
 
 private:
     std::unique_ptr<UdevBed> m_bed;
@@ -193,6 +194,22 @@ void TestUdevBed::removalClosesOnlyTheOpenLogger()
     QVERIFY(removed.wait(2000));
     QCOMPARE(closed.count(), 1);
     QVERIFY(!port.write(QByteArray("x")));
+}
+
+// Plugged in just as the watch began: the device is in the tree when the watcher looks, but its
+// "add" comes after (and its serial port may not have been there for the owner's first look).
+// That "add" is an arrival; a replay of it after that is not.
+void TestUdevBed::lateEventOfADevicePresentAtStartIsAnArrival()
+{
+    const QString syspath = m_bed->add(device("SN-LATE", "1-5", "ttyACM0"));
+    Plugport port(0x2E88, 0x4608);
+    QSignalSpy arrival(&port, &Plugport::arrival);
+    m_bed->uevent(syspath, "add");
+    QVERIFY(arrival.wait(2000));
+    QVERIFY(arrival.at(0).at(0).toString().toUpper().contains("SN-LATE"));
+    m_bed->uevent(syspath, "add");
+    QTest::qWait(300);
+    QCOMPARE(arrival.count(), 1);
 }
 
 QTEST_MAIN(TestUdevBed)
