@@ -218,6 +218,22 @@ void Loglink::cmdWriteDesc(const DeviceParam& param)
     queueFrame(payload);
 }
 
+bool Loglink::canStoreDescription(const QString& text, int* bytes)
+{
+    if (bytes)
+        *bytes = int(TextCodec::toGbk(text).size());
+    return TextCodec::canEncodeGbk(text);
+}
+
+Loglink::ThresholdConflict Loglink::thresholdConflict(const DeviceParam& param)
+{
+    if (param.lowTemp > param.highTemp)
+        return ThresholdConflict::Temperature;
+    if (param.lowHum > param.highHum)
+        return ThresholdConflict::Humidity;
+    return ThresholdConflict::None;
+}
+
 void Loglink::cmdReadStoreInfo()
 {
     queueFrame(QByteArray(1, char(kIdStoreInfo)));

@@ -67,6 +67,16 @@ public:
     static QString stopSignToStr(uchar code);
     static QString idToStr(uchar code);
 
+    // Checks of settings before a write, the same for every front end.
+    // Whether the logger can store this description: every character has a form in the logger's
+    // encoding (GBK). bytes, when given, receives its length there; the logger keeps the first
+    // kDescriptionBytes.
+    static bool canStoreDescription(const QString& text, int* bytes = nullptr);
+    static constexpr int kDescriptionBytes = 50;
+    // A low alarm threshold above its high one, which the logger would take as given.
+    enum class ThresholdConflict { None, Temperature, Humidity };
+    static ThresholdConflict thresholdConflict(const DeviceParam& param);
+
     // Frame codec
     // The complete frame for a payload; empty (and logged) for a payload over 250 bytes.
     QByteArray encodeCmd(const QByteArray& payload);

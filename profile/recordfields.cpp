@@ -1,5 +1,6 @@
 #include "recordfields.h"
-#include "textcodec.h"
+
+#include <loglink.h>
 
 #include <QLocale>
 
@@ -101,7 +102,7 @@ const QVector<RecordField<DataParam>> kDataFields = {
 // The logger stores the year as one byte counted from 2000.
 constexpr int kFirstYear = 2000;
 constexpr int kLastYear = 2255;
-constexpr int kDescriptionBytes = 50;
+constexpr int kDescriptionBytes = Loglink::kDescriptionBytes;
 
 int fieldIndex(const char* name)
 {
@@ -208,11 +209,11 @@ ValueResult parseDateTime(const QString& text, const QDateTime& now)
 ValueResult parseDescription(const QString& text)
 {
     ValueResult r;
-    if (!TextCodec::canEncodeGbk(text)) {
+    int bytes = 0;
+    if (!Loglink::canStoreDescription(text, &bytes)) {
         r.error = QStringLiteral("holds characters the logger cannot store (it keeps GBK text)");
         return r;
     }
-    const int bytes = int(TextCodec::toGbk(text).size());
     if (bytes > kDescriptionBytes)
         r.warning = QStringLiteral("is %1 bytes in the logger's encoding; the logger keeps the first %2")
                         .arg(bytes)
@@ -374,13 +375,17 @@ QString writableFieldsHelp()
 
 QString thresholdConflict(const DeviceParam& param)
 {
-    if (param.lowTemp > param.highTemp)
+    switch (Loglink::thresholdConflict(param)) {
+    case Loglink::ThresholdConflict::Temperature:
         return QStringLiteral("the low temperature threshold (lowTemp %1) is above the high one (highTemp %2)")
             .arg(param.lowTemp)
             .arg(param.highTemp);
-    if (param.lowHum > param.highHum)
+    case Loglink::ThresholdConflict::Humidity:
         return QStringLiteral("the low humidity threshold (lowHum %1) is above the high one (highHum %2)")
             .arg(param.lowHum)
             .arg(param.highHum);
+    case Loglink::ThresholdConflict::None:
+        break;
+    }
     return QString();
 }

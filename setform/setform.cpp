@@ -2,7 +2,6 @@
 
 #include "setform_log.h"
 #include "ui_setform.h"
-#include "textcodec.h"
 
 #include <loglink.h>
 #include <profile.h>
@@ -15,6 +14,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTextDocument>
 #include <QTimerEvent>
@@ -29,7 +29,6 @@ constexpr unsigned int kIntervalStep = 5;
 constexpr unsigned int kIntervalMin = 10;
 constexpr unsigned int kIntervalMax = 86400; // 24 hours
 constexpr unsigned int kAlarmDelayMax = 36000; // 10 hours
-constexpr int kDescriptionBytes = 50; // what the logger keeps, GBK-encoded
 constexpr quint8 kStartSoftware = 1;
 constexpr quint8 kStartAppointment = 2;
 constexpr quint8 kAlarmAccumulate = 2;
@@ -56,8 +55,8 @@ int tenths(double value)
     return qRound(value * 10);
 }
 
-// The description is cut to 50 GBK bytes by the logger's protocol: refuse typing beyond that
-// instead of losing the end of the text on writing.
+// Only what the logger can keep: characters of its encoding, up to its byte limit. Typing beyond
+// is refused rather than the end of the text lost on writing.
 class DescriptionValidator : public QValidator
 {
 public:
@@ -65,10 +64,21 @@ public:
 
     State validate(QString& input, int&) const override
     {
-        const int bytes = int(TextCodec::toGbk(input).size());
-        return bytes <= kDescriptionBytes ? Acceptable : Invalid;
+        int bytes = 0;
+        return Loglink::canStoreDescription(input, &bytes) && bytes <= Loglink::kDescriptionBytes ? Acceptable
+                                                                                                   : Invalid;
     }
 };
+
+// An offset from UTC as the zone list writes it: "UTC+8", "UTC-3", "UTC+5:30".
+QString utcOffsetText(int seconds)
+{
+    const int minutes = std::abs(seconds) / 60;
+    QString text = QStringLiteral("UTC%1%2").arg(seconds < 0 ? QLatin1Char('-') : QLatin1Char('+')).arg(minutes / 60);
+    if (minutes % 60)
+        text += QStringLiteral(":%1").arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return text;
+}
 
 } // namespace
 
@@ -169,11 +179,14 @@ void Setform::setTemperatureRanges(bool fahrenheit)
     if (fahrenheit) {
         ui->spLowT->setRange(-22.0, 158.0);
         ui->spHighT->setRange(-22.0, 158.0);
-        ui->spTAdjust->setRange(21.2, 42.8);
+        // The adjustment is an offset: whole degrees Celsius, 1.8 degrees Fahrenheit a step.
+        ui->spTAdjust->setRange(-10.8, 10.8);
+        ui->spTAdjust->setSingleStep(1.8);
     } else {
         ui->spLowT->setRange(-30.0, 70.0);
         ui->spHighT->setRange(-30.0, 70.0);
         ui->spTAdjust->setRange(-6.0, 6.0);
+        ui->spTAdjust->setSingleStep(1.0);
     }
     ui->spHAdjust->setRange(-6.0, 6.0);
 }
@@ -249,8 +262,8 @@ void Setform::showParameters()
     showAlarmDelay(m_param.hhAlarmTime, m_param.hhAlarmMode, ui->spHHTimeH, ui->spHHTimeM, ui->spHHTimeS);
     showAlarmDelay(m_param.lhAlarmTime, m_param.lhAlarmMode, ui->spLHTimeH, ui->spLHTimeM, ui->spLHTimeS);
 
-    // Like an absolute temperature: no adjustment shows as 32.0 in Fahrenheit.
-    ui->spTAdjust->setValue(f ? toFahrenheit(m_param.tempAdjust) : m_param.tempAdjust);
+    // An offset, not a temperature: no adjustment is 0.0 in either unit.
+    ui->spTAdjust->setValue(f ? m_param.tempAdjust * 1.8 : m_param.tempAdjust);
     ui->spHAdjust->setValue(m_param.humAdjust);
     ui->spDelayM->setValue(m_param.startDelay);
     ui->cbbRecordingMode->setCurrentIndex(m_param.recordingMode);
@@ -409,7 +422,7 @@ void Setform::on_cbbUnit_currentIndexChanged(int index)
     setTemperatureRanges(f);
     ui->spLowT->setValue(f ? toFahrenheit(low) : toCelsius(low));
     ui->spHighT->setValue(f ? toFahrenheit(high) : toCelsius(high));
-    ui->spTAdjust->setValue(f ? toFahrenheit(adjust) : toCelsius(adjust));
+    ui->spTAdjust->setValue(f ? adjust * 1.8 : adjust / 1.8);
 }
 
 void Setform::on_spLTTime_editingFinished()
@@ -492,14 +505,52 @@ bool Setform::doWriteParameters(bool write)
     m_param.ltAlarmTime = alarmDelay(ui->spLTTimeH, ui->spLTTimeM, ui->spLTTimeS);
     m_param.hhAlarmTime = alarmDelay(ui->spHHTimeH, ui->spHHTimeM, ui->spHHTimeS);
     m_param.lhAlarmTime = alarmDelay(ui->spLHTimeH, ui->spLHTimeM, ui->spLHTimeS);
-    // Whole degrees, truncated toward zero. Worked in tenths so that a Fahrenheit value shown
-    // for a whole Celsius adjustment (33.8 for 1) gives that adjustment back exactly.
+    // Whole degrees, truncated toward zero. Worked in tenths so that a Fahrenheit offset shown
+    // for a whole Celsius adjustment (1.8 for 1) gives that adjustment back exactly.
     const int adjust = tenths(ui->spTAdjust->value());
-    m_param.tempAdjust = qint8(f ? (adjust - 320) / 18 : adjust / 10);
+    m_param.tempAdjust = qint8(f ? adjust / 18 : adjust / 10);
     m_param.humAdjust = qint8(tenths(ui->spHAdjust->value()) / 10);
     m_param.writeFlag = 1;
     if (!write)
         return true;
+
+    // Thresholds the wrong way round: the logger would take them and alarm on every sample. The
+    // humidity pair of a logger without humidity is its own, out of the user's reach.
+    const Loglink::ThresholdConflict conflict = Loglink::thresholdConflict(m_param);
+    const bool humidityShown = ui->spLowH->isVisibleTo(this);
+    if (conflict == Loglink::ThresholdConflict::Temperature
+        || (conflict == Loglink::ThresholdConflict::Humidity && humidityShown)) {
+        const bool temperature = conflict == Loglink::ThresholdConflict::Temperature;
+        QDoubleSpinBox* low = temperature ? ui->spLowT : ui->spLowH;
+        QDoubleSpinBox* high = temperature ? ui->spHighT : ui->spHighH;
+        const QString text = temperature ? tr("The low temperature limit (%1) is above the high one (%2).")
+                                         : tr("The low humidity limit (%1) is above the high one (%2).");
+        QMessageBox::information(this, QString(), text.arg(low->text(), high->text()), QMessageBox::Ok);
+        setEnabled(true);
+        low->setFocus();
+        return false;
+    }
+
+    // The logger keeps one offset from UTC and no daylight saving; its clock set from this PC's
+    // clock in another zone would stamp every sample with the wrong instant.
+    const bool setsClock = appointment || ui->cbUpdateTime->isChecked();
+    const int zoneSeconds = ui->cbbUTC->currentData().toInt() * 3600;
+    const int pcSeconds = ui->dateEdtPC->dateTime().offsetFromUtc();
+    if (setsClock && zoneSeconds != pcSeconds) {
+        QMessageBox box(QMessageBox::Warning, QString(),
+                        tr("The logger's clock will be set to this PC's time, which is %1 now, but the logger's time "
+                           "zone is set to %2. The times of its samples would then be off by the difference.\n\n"
+                           "Choose the time zone %1 for the logger, or write anyway?")
+                            .arg(utcOffsetText(pcSeconds), utcOffsetText(zoneSeconds)),
+                        QMessageBox::Ok | QMessageBox::Cancel, this);
+        box.button(QMessageBox::Ok)->setText(tr("Write anyway"));
+        box.setDefaultButton(QMessageBox::Cancel);
+        if (box.exec() != QMessageBox::Ok) {
+            setEnabled(true);
+            ui->cbbUTC->setFocus();
+            return false;
+        }
+    }
 
     if (!m_loglink->writeParam(m_param)) {
         qCWarning(lcSetform) << "Setform::doWriteParameters" << "the write could not be queued";

@@ -367,5 +367,25 @@
         <source>The profile could not be loaded; the form is unchanged.</source>
         <translation>无法载入配置文件；表单未作更改。</translation>
     </message>
+    <message>
+        <source>The low temperature limit (%1) is above the high one (%2).</source>
+        <translation>温度下限（%1）高于上限（%2）。</translation>
+    </message>
+    <message>
+        <source>The low humidity limit (%1) is above the high one (%2).</source>
+        <translation>湿度下限（%1）高于上限（%2）。</translation>
+    </message>
+    <message>
+        <source>The logger&apos;s clock will be set to this PC&apos;s time, which is %1 now, but the logger&apos;s time zone is set to %2. The times of its samples would then be off by the difference.
+
+Choose the time zone %1 for the logger, or write anyway?</source>
+        <translation>记录仪的时钟将设为本电脑的时间（当前为 %1），但记录仪的时区设为 %2。这样其样本的时间会相差两者之差。
+
+请为记录仪选择时区 %1，或仍然写入？</translation>
+    </message>
+    <message>
+        <source>Write anyway</source>
+        <translation>仍然写入</translation>
+    </message>
 </context>
 </TS>

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include <ctime>
+
 namespace {
 
 struct Hms
@@ -27,6 +29,7 @@ class SetformExchange : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
 
     void intervalFoldsWhenEditingFinishes_data();
@@ -51,6 +54,10 @@ private slots:
     void timeZoneOutsideTheListIsKept();
     void codesWithoutAnItemAreKept();
     void descriptionLimitedToWhatTheLoggerKeeps();
+    void lowLimitAboveHighIsRefused_data();
+    void lowLimitAboveHighIsRefused();
+    void clockFromThePcInAnotherZoneIsToldFirst_data();
+    void clockFromThePcInAnotherZoneIsToldFirst();
     void fullReadEditWriteRoundTrip();
     void failedWriteClaimsNothing();
     void readButtonDisablesUntilTheMainWindowEnables();
@@ -65,6 +72,14 @@ private:
 
     std::unique_ptr<FormRig> m_rig;
 };
+
+void SetformExchange::initTestCase()
+{
+    // Writes set the logger's clock from this PC; in a zone other than the logger's (UTC+0 by
+    // default) the dialog asks first. The tests that are not about that run in UTC.
+    qputenv("TZ", "UTC");
+    tzset();
+}
 
 void SetformExchange::cleanup()
 {
@@ -207,9 +222,11 @@ void SetformExchange::unitSwitchConvertsAndComesBack()
     combo("cbbUnit")->setCurrentIndex(1);
     QCOMPARE(dspin("spHighT")->value(), 77.0);
     QCOMPARE(dspin("spLowT")->value(), -22.0);
-    QCOMPARE(dspin("spTAdjust")->value(), 32.0);
+    // The adjustment is an offset: none is 0.0 in either unit, a step is one degree Celsius.
+    QCOMPARE(dspin("spTAdjust")->value(), 0.0);
     QCOMPARE(dspin("spHighT")->maximum(), 158.0);
-    QCOMPARE(dspin("spTAdjust")->minimum(), 21.2);
+    QCOMPARE(dspin("spTAdjust")->minimum(), -10.8);
+    QCOMPARE(dspin("spTAdjust")->singleStep(), 1.8);
     QCOMPARE(dspin("spHighH")->value(), 80.0);
     combo("cbbUnit")->setCurrentIndex(0);
     QCOMPARE(dspin("spHighT")->value(), 25.0);
@@ -241,10 +258,10 @@ void SetformExchange::fahrenheitValuesWrittenBackUnchanged_data()
     QTest::addColumn<double>("shown");
     QTest::addColumn<int>("written");
     for (int a = -6; a <= 6; ++a)
-        QTest::addRow("%+d C", a) << a << 0.0 << (a * 1.8 + 32) << a;
-    QTest::newRow("33.0 between two steps") << 0 << 33.0 << 32.0 << 0;
-    QTest::newRow("30.3 between two steps") << 0 << 30.3 << 32.0 << 0;
-    QTest::newRow("24.8 typed") << 0 << 24.8 << 32.0 << -4;
+        QTest::addRow("%+d C", a) << a << 0.0 << (a * 1.8) << a;
+    QTest::newRow("1.0 between two steps") << 0 << 1.0 << 0.0 << 0;
+    QTest::newRow("-1.7 between two steps") << 0 << -1.7 << 0.0 << 0;
+    QTest::newRow("-7.2 typed") << 0 << -7.2 << 0.0 << -4;
 }
 
 void SetformExchange::fahrenheitValuesWrittenBackUnchanged()
@@ -507,8 +524,113 @@ void SetformExchange::descriptionLimitedToWhatTheLoggerKeeps()
     desc->clear();
     QTest::keyClicks(desc, QString(40, QLatin1Char('a')));
     QCOMPARE(desc->text().size(), 32);
+    // Characters the logger cannot store are refused, as the command line refuses them.
+    desc->setCursorPosition(0);
+    desc->insert(QString::fromUtf8("\xF0\x9F\x98\x80")); // an emoji
+    desc->insert(QString(QChar(0x0E01)));                  // Thai
+    QCOMPARE(desc->text(), QString(32, QLatin1Char('a')));
     QVERIFY(m_rig->write());
     QCOMPARE(m_rig->settings().description, QByteArray(32, 'a'));
+}
+
+void SetformExchange::lowLimitAboveHighIsRefused_data()
+{
+    QTest::addColumn<QString>("low");
+    QTest::addColumn<QString>("high");
+    QTest::addColumn<double>("lowValue");
+    QTest::addColumn<double>("highValue");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("temperature above") << "spLowT" << "spHighT" << 20.1 << 20.0 << true;
+    QTest::newRow("temperature equal") << "spLowT" << "spHighT" << 20.0 << 20.0 << false;
+    QTest::newRow("humidity above") << "spLowH" << "spHighH" << 60.0 << 40.0 << true;
+}
+
+void SetformExchange::lowLimitAboveHighIsRefused()
+{
+    QFETCH(QString, low);
+    QFETCH(QString, high);
+    QFETCH(double, lowValue);
+    QFETCH(double, highValue);
+    QFETCH(bool, refused);
+    QVERIFY(openWith([](LoggerSettings& s) {
+        s.highTemp = 3000;
+        s.lowTemp = 0;
+        s.highHum = 900;
+        s.lowHum = 100;
+    }));
+    m_rig->child<QCheckBox>("cbUpdateTime")->setChecked(false);
+    dspin(qPrintable(low))->setValue(lowValue);
+    dspin(qPrintable(high))->setValue(highValue);
+    m_rig->sim->clearReceivedFrames();
+    MessageBoxCloser boxes;
+    QSignalSpy done(m_rig->link.get(), &Loglink::WriteParamCompleted);
+    m_rig->child<QPushButton>("btnWrite")->click();
+    if (refused) {
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().contains(QLatin1String("above the high one")), qPrintable(boxes.texts.first()));
+        QTest::qWait(200);
+        QVERIFY(m_rig->sim->receivedFrames().isEmpty());
+        QVERIFY(m_rig->form->isEnabled());
+        QCOMPARE(int(m_rig->settings().highTemp), 3000);
+    } else {
+        QVERIFY(done.wait(10000));
+        QVERIFY(boxes.texts.isEmpty());
+    }
+}
+
+void SetformExchange::clockFromThePcInAnotherZoneIsToldFirst_data()
+{
+    QTest::addColumn<int>("zoneShift"); // the logger's zone minus this PC's offset, hours
+    QTest::addColumn<bool>("setClock");
+    QTest::addColumn<bool>("writeAnyway");
+    QTest::addColumn<bool>("told");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("same zone") << 0 << true << false << false << true;
+    QTest::newRow("another zone, clock not set") << 3 << false << false << false << true;
+    QTest::newRow("another zone, cancelled") << 3 << true << false << true << false;
+    QTest::newRow("another zone, written anyway") << -2 << true << true << true << true;
+}
+
+void SetformExchange::clockFromThePcInAnotherZoneIsToldFirst()
+{
+    QFETCH(int, zoneShift);
+    QFETCH(bool, setClock);
+    QFETCH(bool, writeAnyway);
+    QFETCH(bool, told);
+    QFETCH(bool, written);
+    const int pcOffset = QDateTime::currentDateTime().offsetFromUtc();
+    if (pcOffset % 3600 != 0)
+        QSKIP("this PC's zone is not whole hours");
+    const int zone = pcOffset / 3600 + zoneShift;
+    if (zone < -11 || zone > 12)
+        QSKIP("no such zone in the list");
+    QVERIFY(openWith({}));
+    combo("cbbUTC")->setCurrentIndex(combo("cbbUTC")->findData(zone));
+    m_rig->child<QCheckBox>("cbUpdateTime")->setChecked(setClock);
+    QStringList texts;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        texts << box->text();
+        box->button(writeAnyway ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+    });
+    answer.start(20);
+    m_rig->sim->clearReceivedFrames();
+    QSignalSpy done(m_rig->link.get(), &Loglink::WriteParamCompleted);
+    m_rig->child<QPushButton>("btnWrite")->click();
+    QCOMPARE(done.wait(written ? 10000 : 300), written);
+    QCOMPARE(texts.size(), told ? 1 : 0);
+    if (told)
+        QVERIFY2(texts.first().contains(QStringLiteral("UTC%1").arg(zone >= 0 ? QStringLiteral("+%1").arg(zone)
+                                                                               : QString::number(zone))),
+                 qPrintable(texts.first()));
+    if (written)
+        QCOMPARE(int(m_rig->settings().timeZone), zone);
+    else
+        QVERIFY(m_rig->sim->receivedFrames().isEmpty());
+    QVERIFY(m_rig->form->isEnabled() || written);
 }
 
 void SetformExchange::fullReadEditWriteRoundTrip()
