@@ -108,6 +108,9 @@ MainWindow::MainWindow(const QString& optionsPath, QWidget* parent)
     connect(m_loglink, &Loglink::ReadStoreDataCompleted, this, &MainWindow::instrumReadStoreDataCompleted);
 
     ui->mainToolBar->hide();
+    m_portRetry = new QTimer(this);
+    m_portRetry->setInterval(1000);
+    connect(m_portRetry, &QTimer::timeout, this, &MainWindow::retryGivenPort);
     QTimer::singleShot(0, this, &MainWindow::connectAtStart);
 }
 
@@ -279,10 +282,16 @@ void MainWindow::mousePressEvent(QMouseEvent* event)
 void MainWindow::setDeviceActionsEnabled(bool on)
 {
     ui->actionSetParameters->setEnabled(on);
-    ui->actionDownloadData->setEnabled(on);
     m_btnParameters->setEnabled(on);
-    m_btnDownload->setEnabled(on);
+    setDownloadEnabled(on);
     refreshStyle();
+}
+
+void MainWindow::setDownloadEnabled(bool on)
+{
+    on = on && !m_downloadRunning;
+    ui->actionDownloadData->setEnabled(on);
+    m_btnDownload->setEnabled(on);
 }
 
 void MainWindow::setExportEnabled(bool on)
@@ -321,9 +330,27 @@ void MainWindow::connectAtStart()
 {
     const bool connected = connectDevice() && hasValidPort();
     setDeviceActionsEnabled(connected);
+    if (!connected && !m_portOverride.isEmpty())
+        m_portRetry->start();
     if (!connected && m_statusBar->currentMessage().isEmpty())
         m_statusBar->showMessage(tr("No logger connected. Plug the logger in; it is connected by itself."));
     updateOverview();
+}
+
+void MainWindow::retryGivenPort()
+{
+    if (m_portOverride.isEmpty() || m_loglink->actived()) {
+        m_portRetry->stop();
+        return;
+    }
+    // Any device path may be given, one the USB notices never name (a link, a pseudo-terminal):
+    // it is looked for once a second while the window is not connected.
+    if (!QFileInfo::exists(m_portOverride))
+        return;
+    const bool connected = connectDevice() && hasValidPort();
+    setDeviceActionsEnabled(connected);
+    if (connected)
+        m_portRetry->stop();
 }
 
 bool MainWindow::connectDevice()
@@ -422,6 +449,8 @@ void MainWindow::instrumClosed()
     m_btnStop->setEnabled(false);
     m_statusReadAt = QDateTime();
     updateOverview();
+    if (!m_portOverride.isEmpty())
+        m_portRetry->start();
 }
 
 void MainWindow::instrumArrival(bool isHaveValidPort)
@@ -430,7 +459,10 @@ void MainWindow::instrumArrival(bool isHaveValidPort)
     QPointer<MainWindow> self(this);
     // The system needs a moment before the new port can be opened.
     delayWithEvents(1000);
-    if (!self || !hasValidPort())
+    if (!self)
+        return;
+    // A given port is tried whatever the search finds; it may be no logger's port.
+    if (m_portOverride.isEmpty() && !hasValidPort())
         return;
     setDeviceActionsEnabled(connectDevice() ? hasValidPort() : false);
 }
@@ -443,6 +475,9 @@ void MainWindow::instrumRemoved(bool isHaveValidPort)
 
 void MainWindow::instrumReadParamCompleted()
 {
+    // A read cut short by a disconnection ends after closed(): the window stays not connected.
+    if (!m_loglink->actived())
+        return;
     if (m_setform) {
         m_setform->setEnabled(true);
 #ifdef LOGDESK_HAVE_SETFORM

@@ -20,6 +20,7 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QStatusBar;
+class QTimer;
 class QToolButton;
 class Setform;
 class TitleBar;
@@ -102,6 +103,8 @@ private:
     void buildInterface();
     QToolButton* createHeaderButton(const QString& icon, const QString& text);
     void setDeviceActionsEnabled(bool on);
+    // Download and its action; never on while a download runs.
+    void setDownloadEnabled(bool on);
     void setExportEnabled(bool on);
     void showDeviceId(const DeviceParam& param);
     bool connectDevice();
@@ -109,6 +112,8 @@ private:
     // A failed open in the status bar; a port the user may not open also in a box, once.
     void reportOpenFailure(const QString& path, const QString& name);
     void connectAtStart();
+    // A port given on the command line that was pulled out is opened again once it is back.
+    void retryGivenPort();
     void delayWithEvents(int ms);
     // Hands the user options to the data view after a change.
     void optionsChanged();
@@ -150,4 +155,6 @@ private:
     std::vector<std::unique_ptr<ViewEntry>> m_viewEntries;
     QString m_historyDir;
     bool m_accessHintShown = false;
+    bool m_downloadRunning = false;
+    QTimer* m_portRetry = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "loggeroverview.h"
 
 #include <loglink.h>
+#include <plainmessage.h>
 #include <viewpane.h>
 
 #include <QApplication>
@@ -90,28 +91,46 @@ void MainWindow::slotViewpaneClose(Global::Mode m)
 void MainWindow::on_actionDownloadData_triggered(bool checked)
 {
     Q_UNUSED(checked);
+    // One download at a time: its end restores what the start changed, once.
+    if (m_downloadRunning || !m_loglink->actived() || m_loglink->isDownloading())
+        return;
     Viewpane* view = openView(Global::Normal);
     if (!view)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     view->hide();
     setExportEnabled(false);
     view->setOptionParam(m_optionParam);
-    refreshStyle();
     view->setEnabled(false);
     updateOverview();
     view->doRead();
+    if (!view->isDownloading()) {
+        view->setEnabled(true);
+        view->showMaximized();
+        refreshStyle();
+        return;
+    }
+    m_downloadRunning = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setDownloadEnabled(false);
+    refreshStyle();
 }
 
 void MainWindow::instrumReadStoreDataCompleted()
 {
+    if (!m_downloadRunning)
+        return; // a download this window did not start (a test or tool on the same link)
+    m_downloadRunning = false;
     QApplication::restoreOverrideCursor();
+    setDownloadEnabled(m_loglink->actived());
+    refreshStyle();
+    QString reason;
     if (Viewpane* view = findView(Global::Normal)) {
         view->setEnabled(true);
         view->showMaximized();
         updateOverview();
         // The view stores and shows the download before the user is told.
         view->takeDownload();
+        reason = view->failureReason();
     }
     QCoreApplication::processEvents();
 
@@ -123,29 +142,33 @@ void MainWindow::instrumReadStoreDataCompleted()
     // (a failed store read leaves the count at 0, which would read as "empty").
     const bool failed = outcome == Loglink::DownloadOutcome::RequestsFailed
         || outcome == Loglink::DownloadOutcome::ImportFailed;
-    if (outcome == Loglink::DownloadOutcome::Cancelled) {
+    const QString title = QStringLiteral("Tempora");
+    if (received == 0 && !reason.isEmpty()) {
         slotViewpaneClose(Global::Normal);
-        QMessageBox::information(this, QStringLiteral("Tempora"), tr("The download was cancelled."), QMessageBox::Ok);
+        PlainMessage::warning(this, title, tr("Failed to download data. %1").arg(reason));
+    } else if (outcome == Loglink::DownloadOutcome::Cancelled) {
+        slotViewpaneClose(Global::Normal);
+        QMessageBox::information(this, title, tr("The download was cancelled."), QMessageBox::Ok);
     } else if (received == 0 && (failed || announced > 0)) {
         slotViewpaneClose(Global::Normal);
-        QMessageBox::information(this, QStringLiteral("Tempora"), tr("Failed to download data."), QMessageBox::Ok);
+        QMessageBox::information(this, title, tr("Failed to download data."), QMessageBox::Ok);
     } else if (received == 0) {
         slotViewpaneClose(Global::Normal);
-        QMessageBox::information(this, QStringLiteral("Tempora"), tr("The data is empty."), QMessageBox::Ok);
+        QMessageBox::information(this, title, tr("The data is empty."), QMessageBox::Ok);
     } else {
         // Fewer samples than the logger announced: say so instead of claiming the whole store.
         QString text = received < announced
             ? tr("Downloaded %1 of the %2 samples the logger announced.").arg(received).arg(announced)
-            : tr("Successful to download data.");
+            : tr("Successful to download data: %n samples.", nullptr, received);
         // The view's banner says it too, but the box is what the user reads: a download that
         // did not reach the History must not read as a plain success.
         const Viewpane* view = findView(Global::Normal);
-        const QString reason = view ? view->notStoredReason() : QString();
-        if (reason.isEmpty()) {
-            QMessageBox::information(this, tr("Tempora"), text, QMessageBox::Ok);
+        const QString notStored = view ? view->notStoredReason() : QString();
+        if (notStored.isEmpty()) {
+            PlainMessage::information(this, tr("Tempora"), text);
         } else {
-            text = tr("%1 It could not be saved in the History: %2").arg(text, reason);
-            QMessageBox::warning(this, tr("Tempora"), text, QMessageBox::Ok);
+            text = tr("%1 It could not be saved in the History: %2").arg(text, notStored);
+            PlainMessage::warning(this, tr("Tempora"), text);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <loglink.h>
 
 #include <QColor>
+#include <QTextDocument>
 
 namespace {
 
@@ -112,7 +113,9 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const
         if (index.column() == ColVerdict && e->verdict == Verdict::Alarm)
             return QColor(0xc8, 0x10, 0x10);
     } else if (role == Qt::ToolTipRole) {
-        return e->readable ? e->filePath : QStringLiteral("%1\n%2").arg(e->filePath, errorText(e->error));
+        // A tool tip that looks like markup is read as markup: a file name is no markup.
+        return Qt::convertFromPlainText(e->readable ? e->filePath
+                                                    : QStringLiteral("%1\n%2").arg(e->filePath, errorText(e->error)));
     } else if (role == Qt::TextAlignmentRole && index.column() == ColCount) {
         return int(Qt::AlignRight | Qt::AlignVCenter);
     }

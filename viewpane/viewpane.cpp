@@ -2,6 +2,7 @@
 
 #include "comparewindow.h"
 #include "historylistmodel.h"
+#include "plainmessage.h"
 #include "samplechart.h"
 #include "sampletablemodel.h"
 #include "summaryview.h"
@@ -36,7 +37,58 @@
 
 namespace {
 ViewExporter* g_exporter = nullptr;
+
+// The download's progress. Cancel (its button, Escape or closing it) asks the view to stop and
+// leaves the dialog up, saying so, until the download has ended: the logger is busy until then,
+// and a dialog gone at once would read as "stopped" and invite another download.
+class DownloadProgressDialog : public QProgressDialog
+{
+public:
+    explicit DownloadProgressDialog(QWidget* parent) : QProgressDialog(parent)
+    {
+        // The dialog's own answer to Cancel hides it.
+        disconnect(this, &QProgressDialog::canceled, this, nullptr);
+    }
+
+    void reject() override { emit canceled(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        emit canceled();
+    }
+};
+
+// The names of a download's requests, as the view tells which went unanswered.
+QString requestName(quint8 id)
+{
+    switch (id) {
+    case 0x01: return Viewpane::tr("settings");
+    case 0x02: return Viewpane::tr("alarm settings");
+    case 0x03: return Viewpane::tr("language");
+    case 0xA1: return Viewpane::tr("serial number");
+    case 0xA2: return Viewpane::tr("description");
+    case 0xB2: return Viewpane::tr("store information");
+    case 0xB3: return Viewpane::tr("mark");
+    case 0xB4: return Viewpane::tr("alarm information");
+    case 0xB5: return Viewpane::tr("configuration time");
+    default: return Viewpane::tr("request %1").arg(id, 2, 16, QLatin1Char('0'));
+    }
 }
+
+QString requestNames(const QList<quint8>& ids)
+{
+    QStringList names;
+    for (quint8 id : ids) {
+        const QString name = requestName(id);
+        if (!names.contains(name))
+            names << name;
+    }
+    return names.join(Viewpane::tr(", ", "between names in a list"));
+}
+
+} // namespace
 
 ViewExporter::~ViewExporter() = default;
 
@@ -58,6 +110,8 @@ public:
     void onDownloadCompleted();
     void onProgress(int done, int total);
     void onVolumeWait(int attempt, int attempts);
+    void onConnectionClosed();
+    QString failureText(Loglink::DownloadOutcome outcome) const;
     void closeProgress();
     void selectSampleInTable(int sample);
     ViewExport exportRequest();
@@ -68,12 +122,15 @@ public:
     QString historyFolder;
     QString catalogPath;
     QString notStoredReason;
+    QString failureReason;
     QString language;
 
     Download download;
     Summary summary;
     bool hasData = false;
     bool downloading = false;
+    bool stopping = false;      // Cancel was pressed; the download has not ended yet
+    bool disconnected = false;  // the connection closed while the download ran
     bool syncing = false;
 
     QTabWidget* tabs = nullptr;
@@ -119,6 +176,7 @@ Viewpane::Viewpane(Loglink* loglink, Global::Mode mode, QWidget* parent, Qt::Win
         connect(loglink, &Loglink::downloadProgress, this, [this](int done, int total) { d->onProgress(done, total); });
         connect(loglink, &Loglink::volumeWait, this,
                 [this](int attempt, int attempts) { d->onVolumeWait(attempt, attempts); });
+        connect(loglink, &Instrum::closed, this, [this] { d->onConnectionClosed(); });
     }
 }
 
@@ -155,6 +213,8 @@ void ViewpanePrivate::build()
     tf.setPointSizeF(tf.pointSizeF() * 1.1);
     titleLabel->setFont(tf);
     titleLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The description and serial number are the logger's text, never markup.
+    titleLabel->setTextFormat(Qt::PlainText);
     filterBox = new QCheckBox(dataPage);
     filterBox->setObjectName(QStringLiteral("cbOutOfRangeOnly"));
     top->addWidget(titleLabel, 1);
@@ -163,6 +223,7 @@ void ViewpanePrivate::build()
     banner = new QLabel(dataPage);
     banner->setObjectName(QStringLiteral("lblBanner"));
     banner->setWordWrap(true);
+    banner->setTextFormat(Qt::PlainText);
     banner->hide();
     dl->addWidget(banner);
     emptyLabel = new QLabel(dataPage);
@@ -250,6 +311,7 @@ void ViewpanePrivate::build()
     historyInfo = new QLabel(historyPage);
     historyInfo->setObjectName(QStringLiteral("lblHistoryInfo"));
     historyInfo->setWordWrap(true);
+    historyInfo->setTextFormat(Qt::PlainText);
     hl->addWidget(historyInfo);
     historyView = new QTableView(historyPage);
     historyView->setObjectName(QStringLiteral("tblHistory"));
@@ -427,9 +489,9 @@ bool Viewpane::openHistoryFile(const QString& path)
     QApplication::restoreOverrideCursor();
     if (!r.ok) {
         qCDebug(lcViewpane).noquote() << "Viewpane::openHistoryFile" << path << r.errorText;
-        QMessageBox::information(this, tr("History"),
-                                 tr("The stored download %1 cannot be opened.\n%2")
-                                     .arg(QFileInfo(path).fileName(), HistoryListModel::errorText(r.error)));
+        PlainMessage::information(this, tr("History"),
+                                  tr("The stored download %1 cannot be opened.\n%2")
+                                      .arg(QFileInfo(path).fileName(), HistoryListModel::errorText(r.error)));
         return false;
     }
     d->showDownload(std::move(r.download));
@@ -482,18 +544,18 @@ void ViewpanePrivate::deleteSelectedHistory()
               .arg(e->count)
               .arg(Download::toLocalDateTime(e->firstTime).toString(QStringLiteral("yyyy-MM-dd HH:mm")))
         : e->fileName;
-    const auto answer = QMessageBox::question(q, Viewpane::tr("Delete"),
-                                              Viewpane::tr("Delete %1 from the history? This cannot be undone.").arg(what),
-                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const auto answer = PlainMessage::show(q, QMessageBox::Question, Viewpane::tr("Delete"),
+                                           Viewpane::tr("Delete %1 from the history? This cannot be undone.").arg(what),
+                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
     const QString path = e->filePath;
     const HistoryRemoveResult r = HistoryStore::remove(path);
     if (!r.ok) {
         qCDebug(lcViewpane).noquote() << "Viewpane::deleteSelectedHistory" << path << r.errorText;
-        QMessageBox::information(q, Viewpane::tr("Delete"),
-                                 Viewpane::tr("%1 could not be deleted.\n%2")
-                                     .arg(QFileInfo(path).fileName(), HistoryListModel::errorText(r.error)));
+        PlainMessage::information(q, Viewpane::tr("Delete"),
+                                  Viewpane::tr("%1 could not be deleted.\n%2")
+                                      .arg(QFileInfo(path).fileName(), HistoryListModel::errorText(r.error)));
     }
     refreshCatalog();
 }
@@ -544,12 +606,21 @@ void ViewpanePrivate::selectSampleInTable(int sample)
 
 void Viewpane::doRead()
 {
-    if (!d->loglink || d->downloading)
+    if (!d->loglink || d->downloading || !d->loglink->actived())
         return;
-    d->downloading = true;
     QWidget* owner = window() != this ? window() : nullptr;
     d->closeProgress();
-    auto* dialog = new QProgressDialog(owner);
+    d->failureReason.clear();
+    d->notStoredReason.clear();
+    d->stopping = false;
+    d->disconnected = false;
+    // Refused while an earlier download has not ended; nothing is shown for it then.
+    if (!d->loglink->readAllData()) {
+        qCDebug(lcViewpane) << "Viewpane::doRead" << "a download is already under way";
+        return;
+    }
+    d->downloading = true;
+    auto* dialog = new DownloadProgressDialog(owner);
     dialog->setObjectName(QStringLiteral("dlgDownloadProgress"));
     dialog->setWindowTitle(tr("Download"));
     dialog->setLabelText(tr("Reading the logger…"));
@@ -565,9 +636,11 @@ void Viewpane::doRead()
     d->progress = dialog;
     dialog->show();
     qCDebug(lcViewpane) << "Viewpane::doRead";
-    // Refused while an earlier download has not ended; its end then ends this one.
-    if (!d->loglink->readAllData())
-        qCDebug(lcViewpane) << "Viewpane::doRead" << "a download is already under way";
+}
+
+bool Viewpane::isDownloading() const
+{
+    return d->downloading;
 }
 
 void ViewpanePrivate::onProgress(int done, int total)
@@ -575,7 +648,7 @@ void ViewpanePrivate::onProgress(int done, int total)
     if (!downloading)
         return;
     emit q->dowloadProgress(done, total);
-    if (!progress || progress->wasCanceled())
+    if (!progress || stopping)
         return;
     progress->setRange(0, total);
     progress->setValue(done);
@@ -585,13 +658,24 @@ void ViewpanePrivate::onProgress(int done, int total)
 
 void ViewpanePrivate::onVolumeWait(int attempt, int attempts)
 {
-    if (!downloading || !progress || progress->wasCanceled())
+    if (!downloading || !progress || stopping)
         return;
     progress->setRange(0, attempts);
     progress->setValue(attempt);
     progress->setLabelText(Viewpane::tr("Waiting for the logger's drive to appear: %1 of at most %2 seconds…")
                                .arg(attempt)
                                .arg(attempts));
+}
+
+void ViewpanePrivate::onConnectionClosed()
+{
+    if (!downloading || disconnected)
+        return;
+    // A logger pulled out never shows its drive: the download ends now, not after the wait.
+    qCDebug(lcViewpane) << "Viewpane::onConnectionClosed" << "during the download";
+    disconnected = true;
+    if (loglink)
+        loglink->stopDownload();
 }
 
 void ViewpanePrivate::closeProgress()
@@ -602,9 +686,10 @@ void ViewpanePrivate::closeProgress()
 
 void Viewpane::setStopDownload(bool stop)
 {
-    if (!stop || !d->downloading)
+    if (!stop || !d->downloading || d->stopping)
         return;
     qCDebug(lcViewpane) << "Viewpane::setStopDownload";
+    d->stopping = true;
     if (d->progress) {
         d->progress->setLabelText(tr("Stopping the download…"));
         if (QPushButton* cancel = d->progress->findChild<QPushButton*>())
@@ -624,16 +709,64 @@ QString Viewpane::notStoredReason() const
     return d->notStoredReason;
 }
 
+QString Viewpane::failureReason() const
+{
+    return d->failureReason;
+}
+
+QString ViewpanePrivate::failureText(Loglink::DownloadOutcome outcome) const
+{
+    if (disconnected)
+        return Viewpane::tr("The logger was disconnected during the download.");
+    const Loglink::ImportReport import = loglink->lastImport();
+    const QString path = QDir::toNativeSeparators(import.path);
+    switch (outcome) {
+    case Loglink::DownloadOutcome::RequestsFailed:
+        return Viewpane::tr("The logger did not answer the request for its %1, so its samples were not read. "
+                            "Check the cable and download again.")
+            .arg(requestName(0xB2));
+    case Loglink::DownloadOutcome::ImportFailed:
+        switch (import.error) {
+        case Loglink::ImportError::NoVolume:
+            return Viewpane::tr("The logger's drive did not appear. Plug the logger in again and download again.");
+        case Loglink::ImportError::FolderUnreadable:
+            return Viewpane::tr("The logger's drive %1 cannot be read: permission denied.").arg(path);
+        case Loglink::ImportError::NoSampleFile:
+            return Viewpane::tr("There is no sample file (CSV) on the logger's drive %1.").arg(path);
+        case Loglink::ImportError::FileUnreadable:
+            return Viewpane::tr("The sample file %1 cannot be read: %2").arg(path, import.detail);
+        case Loglink::ImportError::FileTooLarge:
+            return Viewpane::tr("The sample file %1 is too large to import.").arg(path);
+        case Loglink::ImportError::None:
+            break;
+        }
+        return Viewpane::tr("The samples could not be read from the logger's drive.");
+    case Loglink::DownloadOutcome::Ok:
+        if (loglink->getDataStore().temperatures.isEmpty() && loglink->getDataParam().recordCount > 0)
+            return Viewpane::tr("The logger announced %1 samples, but its sample file %2 holds none.")
+                .arg(loglink->getDataParam().recordCount)
+                .arg(path);
+        return QString();
+    case Loglink::DownloadOutcome::Cancelled:
+    case Loglink::DownloadOutcome::None:
+        break;
+    }
+    return QString();
+}
+
 void ViewpanePrivate::onDownloadCompleted()
 {
     if (!downloading)
         return;
     downloading = false;
+    stopping = false;
     notStoredReason.clear();
     closeProgress();
     const Loglink::DownloadOutcome outcome = loglink->lastDownloadOutcome();
     const DataStore& store = loglink->getDataStore();
-    qCDebug(lcViewpane) << "Viewpane::onDownloadCompleted" << int(outcome) << store.temperatures.size();
+    failureReason = failureText(outcome);
+    qCDebug(lcViewpane).noquote() << "Viewpane::onDownloadCompleted" << int(outcome) << store.temperatures.size()
+                                  << failureReason;
     // Only a complete, successful download with samples is shown and stored.
     if (outcome != Loglink::DownloadOutcome::Ok || store.temperatures.isEmpty())
         return;
@@ -651,10 +784,12 @@ void ViewpanePrivate::onDownloadCompleted()
     QApplication::restoreOverrideCursor();
     if (!unanswered.isEmpty()) {
         qCDebug(lcViewpane) << "Viewpane::takeDownload" << "not stored, unanswered requests:" << unanswered;
-        notStoredReason = Viewpane::tr("Some of the logger's settings or alarm information could not be read.");
-        showBanner(Viewpane::tr("Some of the logger's settings or alarm information could not be read, so the "
-                                "thresholds and figures may not match the logger. This download was not stored "
-                                "in the history: download again to store it."),
+        const QString names = requestNames(unanswered);
+        notStoredReason = Viewpane::tr("The logger did not answer the requests for: %1.").arg(names);
+        showBanner(Viewpane::tr("The logger did not answer the requests for: %1. The figures that depend on them may "
+                                "not match the logger. This download was not stored in the history: download again "
+                                "to store it.")
+                       .arg(names),
                    true);
     } else if (!saved.ok) {
         qCDebug(lcViewpane).noquote() << "Viewpane::onDownloadCompleted" << "not stored:" << saved.errorText;

@@ -29,9 +29,12 @@ public:
     // Reads the stored downloads of the folder into the history list and shows the list.
     void getHistoryCatalog(const QString& path);
     void setOptionParam(const OptionParam& option);
-    // Starts a download and returns; progress shows in a dialog with Cancel. Loglink's
-    // ReadStoreDataCompleted ends it.
+    // Starts a download and returns; progress shows in a dialog with Cancel, which stays up
+    // (saying it stops) until the download has ended. Loglink's ReadStoreDataCompleted ends it.
+    // Does nothing without a connected logger or while a download runs.
     void doRead();
+    // Whether a download started by doRead has not ended yet.
+    bool isDownloading() const;
     void ExportToExcel();
     void exportToPdf();
     void setStopDownload(bool stop);
@@ -42,6 +45,10 @@ public:
     // Why the download takeDownload showed last was not stored in the history (the reason, one
     // sentence, translated); empty when it was stored or none was shown.
     QString notStoredReason() const;
+    // Why the download takeDownload ended last brought no samples (one or two sentences,
+    // translated): a request unanswered, no drive, no or an unreadable sample file, the logger
+    // pulled out. Empty when samples came, when there were none to get, or when it was cancelled.
+    QString failureReason() const;
 
     // Shows a download without storing it (tools and tests).
     void showDownload(const Download& download);

@@ -70,6 +70,7 @@ private slots:
     void statesFollowTheLogger_data();
     void statesFollowTheLogger();
     void arrivalConnectsAndRemovalDisconnects();
+    void unplugDuringAReadLeavesNotConnected();
     void disconnectionClosesTheParametersDialog();
     void parametersRoundTripThroughTheDialog();
     void stopEndsRecordingWithoutTheSuccessBox();
@@ -79,6 +80,7 @@ private slots:
     void chooserOpensThePortOfTheChosenLine_data();
     void chooserOpensThePortOfTheChosenLine();
     void givenPortIsOpenedWithoutSearching();
+    void givenPortIsOpenedAgainWhenItComesBack();
     void languageDialog_data();
     void languageDialog();
     void optionsAreWrittenAtExitAndRestored();
@@ -285,6 +287,26 @@ void TestMainWindow::arrivalConnectsAndRemovalDisconnects()
     QVERIFY(!button("btnDownload")->isEnabled());
     QVERIFY(!button("btnParameters")->isEnabled());
     QVERIFY(button("btnStop")->isHidden());
+}
+
+// The read a connection starts is cut short by pulling the logger out: its end comes after the
+// disconnection and must not bring back the ID or the Parameters button.
+void TestMainWindow::unplugDuringAReadLeavesNotConnected()
+{
+    SimulatedLogger* logger = addLogger(false, 7);
+    connect(logger, &SimulatedLogger::requestReceived, logger, [logger](const QByteArray& frame) {
+        if (frame.size() > 3 && quint8(frame.at(3)) == 0xA1) // the serial number, halfway through
+            QTimer::singleShot(0, logger, &SimulatedLogger::unplug);
+    });
+    makeWindow();
+    QVERIFY(waitConnected());
+    QCOMPARE(labelText("lblConnection"), QStringLiteral("Disconnected"));
+    QTest::qWait(100);
+    QCOMPARE(labelText("lblId"), QString());
+    QVERIFY(!button("btnParameters")->isEnabled());
+    QVERIFY(!button("btnDownload")->isEnabled());
+    QVERIFY(button("btnStop")->isHidden());
+    QVERIFY(!m_window->findChild<QAction*>(QStringLiteral("actionSetParameters"))->isEnabled());
 }
 
 void TestMainWindow::disconnectionClosesTheParametersDialog()
@@ -534,6 +556,32 @@ void TestMainWindow::givenPortIsOpenedWithoutSearching()
     QCOMPARE(labelText("lblId"), QStringLiteral("ID:002 "));
     QVERIFY(button("btnDownload")->isEnabled());
     QVERIFY(m_loggers[0]->receivedFrames().isEmpty());
+}
+
+// "--port" names a path (here a link, as udev's by-id links are): pulled out and plugged in
+// again, the logger behind it is connected again without a restart.
+void TestMainWindow::givenPortIsOpenedAgainWhenItComesBack()
+{
+    SimulatedLogger* logger = addLogger(false, 3);
+    const QString link = m_dir->filePath(QStringLiteral("logger-port"));
+    QVERIFY(QFile::link(logger->portPath(), link));
+    m_window = std::make_unique<MainWindow>(m_dir->filePath(QStringLiteral("options.xml")));
+    m_reads = std::make_unique<QSignalSpy>(m_window->loglink(), &Loglink::ReadParamCompleted);
+    m_window->setDeviceOverride(link, logger->volumePath());
+    m_window->show();
+    QVERIFY(waitConnected());
+
+    logger->unplug();
+    QTRY_COMPARE_WITH_TIMEOUT(labelText("lblConnection"), QStringLiteral("Disconnected"), kWaitMs);
+    QVERIFY(!button("btnDownload")->isEnabled());
+    QVERIFY(logger->plugIn());
+    QFile::remove(link);
+    QVERIFY(QFile::link(logger->portPath(), link));
+    const int reads = m_reads->count();
+    QTRY_VERIFY_WITH_TIMEOUT(m_reads->count() > reads, kWaitMs);
+    QCOMPARE(labelText("lblConnection"), QStringLiteral("Connected"));
+    QCOMPARE(labelText("lblId"), QStringLiteral("ID:003 "));
+    QVERIFY(button("btnDownload")->isEnabled());
 }
 
 void TestMainWindow::languageDialog_data()

@@ -7,6 +7,9 @@
 #include <viewpane.h>
 
 #include <QAbstractItemView>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressDialog>
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
@@ -46,6 +49,9 @@ private slots:
     void downloadTheHistoryCannotTakeIsNoPlainSuccess();
     void secondDownloadReusesTheView();
     void cancelDuringTheVolumeWait();
+    void cancelKeepsStoppingUpThenDownloadAgain();
+    void unplugDuringTheVolumeWait();
+    void loggerTextsShownAsPlainText();
     void closingTheViewDisablesExport();
     void historyIsEmpty_data();
     void historyIsEmpty();
@@ -140,16 +146,29 @@ void TestMainWindowDataView::endOfDownloadTellsWhatCame_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("viewOpen");
     QTest::addColumn<int>("stored");
+    // The box starts with this text; a failure goes on with its reason.
     QTest::newRow("nothing recorded") << 0 << QByteArray() << 0 << "Tempora|The data is empty." << false << 0;
     QTest::newRow("records announced, no file on the volume")
-        << 20 << QByteArray("-") << 0 << "Tempora|Failed to download data." << false << 0;
+        << 20 << QByteArray("-") << 0 << "Tempora|Failed to download data. There is no sample file (CSV) on the logger's drive "
+        << false << 0;
     // The store information never came, so the count reads 0: still a failure, not "empty".
     QTest::newRow("store information unanswered")
-        << 20 << QByteArray() << 0xB2 << "Tempora|Failed to download data." << false << 0;
+        << 20 << QByteArray() << 0xB2
+        << "Tempora|Failed to download data. The logger did not answer the request for its store information" << false
+        << 0;
+    QTest::newRow("sample file unreadable")
+        << 20 << QByteArray("unreadable") << 0 << "Tempora|Failed to download data. The sample file " << false << 0;
     QTest::newRow("fewer samples than announced")
         << 20 << QByteArray("Time,Temperature(C),Humidity\n2026/01/02  03:04:05,5.0,50\n2026/01/02  03:14:05,5.1,51\n")
         << 0 << "Tempora|Downloaded 2 of the 20 samples the logger announced." << true << 1;
-    QTest::newRow("everything") << 20 << QByteArray() << 0 << "Tempora|Successful to download data." << true << 1;
+    // Only the mark went unanswered: the box names it.
+    QTest::newRow("mark unanswered")
+        << 20 << QByteArray() << 0xB3
+        << "Tempora|Successful to download data: 20 samples. It could not be saved in the History: The logger did not "
+           "answer the requests for: mark."
+        << true << 0;
+    QTest::newRow("everything") << 20 << QByteArray() << 0 << "Tempora|Successful to download data: 20 samples." << true
+                                << 1;
 }
 
 void TestMainWindowDataView::endOfDownloadTellsWhatCame()
@@ -171,14 +190,21 @@ void TestMainWindowDataView::endOfDownloadTellsWhatCame()
     if (!csv.isEmpty()) {
         volume = m_dir->filePath(QStringLiteral("OTHER"));
         QDir().mkpath(volume);
-        if (csv != "-")
+        if (csv == "unreadable") {
+            QVERIFY(writeFile(volume + QStringLiteral("/LOG.CSV"), "Time\n"));
+            QVERIFY(QFile::setPermissions(volume + QStringLiteral("/LOG.CSV"), QFileDevice::WriteOwner));
+            if (QFile(volume + QStringLiteral("/LOG.CSV")).open(QIODevice::ReadOnly))
+                QSKIP("the file stays readable (running as root)");
+        } else if (csv != "-") {
             QVERIFY(writeFile(volume + QStringLiteral("/LOG.CSV"), csv));
+        }
     }
     makeWindow(volume);
     QVERIFY(!button("btnExport")->isEnabled());
     QVERIFY(download());
-    QCOMPARE(m_boxes.last(), box);
+    QVERIFY2(m_boxes.last().startsWith(box), qPrintable(m_boxes.last()));
     QCOMPARE(m_window->findView(Global::Normal) != nullptr, viewOpen);
+    QVERIFY(button("btnDownload")->isEnabled());
     QCOMPARE(button("btnExport")->isEnabled(), viewOpen);
     QCOMPARE(m_window->findChild<QAction*>(QStringLiteral("actionExport"))->isEnabled(), viewOpen);
     QCOMPARE(historyFiles().size(), stored);
@@ -200,7 +226,7 @@ void TestMainWindowDataView::downloadTheHistoryCannotTakeIsNoPlainSuccess()
     makeWindow();
     QVERIFY(download());
     QVERIFY(m_window->findView(Global::Normal));
-    QVERIFY2(m_boxes.last().startsWith(QStringLiteral("Tempora|Successful to download data. It could not be saved in the History: ")),
+    QVERIFY2(m_boxes.last().startsWith(QStringLiteral("Tempora|Successful to download data: 20 samples. It could not be saved in the History: ")),
              qPrintable(m_boxes.last()));
     QVERIFY(m_boxes.last().size() > 80); // the reason follows
 }
@@ -239,6 +265,99 @@ void TestMainWindowDataView::cancelDuringTheVolumeWait()
     QCOMPARE(m_boxes.last(), QStringLiteral("Tempora|The download was cancelled."));
     QVERIFY(!m_window->findView(Global::Normal));
     QVERIFY(historyFiles().isEmpty());
+}
+
+// Cancel leaves the progress up, saying it stops, until the download has ended; meanwhile a
+// second Download does nothing. Then a Download runs as usual.
+void TestMainWindowDataView::cancelKeepsStoppingUpThenDownloadAgain()
+{
+    addLogger(20);
+    const QString later = m_dir->filePath(QStringLiteral("LATER"));
+    makeWindow(later);
+    bool stoppingShown = false;
+    bool downloadOff = false;
+    QMetaObject::Connection once = connect(m_window->loglink(), &Loglink::volumeWait, this, [&](int attempt) {
+        if (attempt != 1)
+            return;
+        auto* dialog = m_window->findChild<QProgressDialog*>(QStringLiteral("dlgDownloadProgress"));
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton*>()->click();
+        stoppingShown = dialog->isVisible() && dialog->labelText().contains(QStringLiteral("Stopping"));
+        downloadOff = !button("btnDownload")->isEnabled();
+        // Pressed again while it stops (the button is off; the command is reached by name).
+        QMetaObject::invokeMethod(m_window.get(), "on_actionDownloadData_triggered");
+    });
+    QVERIFY(download());
+    disconnect(once);
+    QVERIFY(stoppingShown);
+    QVERIFY(downloadOff);
+    QCOMPARE(m_boxes.last(), QStringLiteral("Tempora|The download was cancelled."));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QVERIFY(!m_window->findChild<QProgressDialog*>(QStringLiteral("dlgDownloadProgress")));
+    QVERIFY(button("btnDownload")->isEnabled());
+
+    QVERIFY(QFile::link(m_logger->volumePath(), later));
+    QVERIFY(download());
+    QCOMPARE(m_boxes.last(), QStringLiteral("Tempora|Successful to download data: 20 samples."));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QCOMPARE(historyFiles().size(), 1);
+}
+
+// Pulled out while the download waits for the drive: it ends at once and says why, and the
+// window is not connected.
+void TestMainWindowDataView::unplugDuringTheVolumeWait()
+{
+    addLogger(20);
+    makeWindow(m_dir->filePath(QStringLiteral("NEVER")));
+    QElapsedTimer clock;
+    connect(m_window->loglink(), &Loglink::volumeWait, this, [&](int attempt) {
+        if (attempt == 1) {
+            clock.start();
+            QTimer::singleShot(0, m_logger.get(), &SimulatedLogger::unplug);
+        }
+    });
+    QVERIFY(download());
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_boxes.last(),
+             QStringLiteral("Tempora|Failed to download data. The logger was disconnected during the download."));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QVERIFY(!button("btnDownload")->isEnabled());
+    QVERIFY(!button("btnParameters")->isEnabled());
+    QVERIFY(!button("btnExport")->isEnabled());
+    QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("lblId"))->text(), QString());
+}
+
+// A description and serial number are the logger's text: shown as written, never as markup.
+void TestMainWindowDataView::loggerTextsShownAsPlainText()
+{
+    const QString description = QStringLiteral("<b>cold</b> room <img src=\"/etc/x.png\">");
+    addLogger(5);
+    m_logger->state().settings().description = description.toLatin1();
+    makeWindow();
+    QVERIFY(download());
+    Viewpane* view = m_window->findView(Global::Normal);
+    QVERIFY(view);
+    auto* title = view->findChild<QLabel*>(QStringLiteral("lblViewTitle"));
+    QVERIFY2(title->text().contains(description), qPrintable(title->text()));
+    QCOMPARE(title->textFormat(), Qt::PlainText);
+
+    // The question before deleting names the serial number and the file.
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            format = box->textFormat();
+            box->done(QMessageBox::No);
+        }
+    });
+    m_watcher.stop();
+    watch.start(20);
+    auto* history = view->findChild<QAbstractItemView*>(QStringLiteral("tblHistory"));
+    history->setCurrentIndex(history->model()->index(0, 0));
+    view->findChild<QPushButton*>(QStringLiteral("btnDeleteHistory"))->click();
+    m_watcher.start();
+    QCOMPARE(format, Qt::PlainText);
+    QCOMPARE(historyFiles().size(), 1);
 }
 
 void TestMainWindowDataView::closingTheViewDisablesExport()

@@ -469,11 +469,15 @@
     </message>
     <message numerus="yes">
         <source>Stored downloads in %1: %n. Double-click one to open it.</source>
-        <translation><numerusform>%1 中有 %n 个已保存的下载。双击即可打开。</numerusform></translation>
+        <translation>
+            <numerusform>%1 中有 %n 个已保存的下载。双击即可打开。</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>Files that cannot be read: %n. Select one to see why.</source>
-        <translation><numerusform>有 %n 个文件无法读取；选中文件可查看原因。</numerusform></translation>
+        <translation>
+            <numerusform>有 %n 个文件无法读取；选中文件可查看原因。</numerusform>
+        </translation>
     </message>
     <message>
         <source>The stored download %1 cannot be opened.
@@ -524,16 +528,12 @@
         <translation>正在读取记录仪：第 %1 步，共 %2 步…</translation>
     </message>
     <message>
-        <source>Waiting for the logger's drive to appear: %1 of at most %2 seconds…</source>
+        <source>Waiting for the logger&apos;s drive to appear: %1 of at most %2 seconds…</source>
         <translation>正在等待记录仪的磁盘出现：已等待 %1 秒，最多 %2 秒…</translation>
     </message>
     <message>
         <source>Stopping the download…</source>
         <translation>正在停止下载…</translation>
-    </message>
-    <message>
-        <source>Some of the logger&apos;s settings or alarm information could not be read.</source>
-        <translation>记录仪的部分设置或报警信息无法读取。</translation>
     </message>
     <message>
         <source>The download could not be stored in the history. %1</source>
@@ -552,13 +552,98 @@
         <translation>此版本的程序无法导出。</translation>
     </message>
     <message>
-        <source>Some of the logger's settings or alarm information could not be read, so the thresholds and figures may not match the logger. This download was not stored in the history: download again to store it.</source>
-        <translation>记录仪的部分设置或报警信息未能读取，因此阈值和统计数据可能与记录仪不符。本次下载未保存到历史记录中，请重新下载以保存。</translation>
-    </message>
-    <message>
         <source>%1 %2</source>
         <comment>two sentences in a row</comment>
         <translation>%1%2</translation>
+    </message>
+    <message>
+        <source>settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>alarm settings</source>
+        <translation>报警设置</translation>
+    </message>
+    <message>
+        <source>language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>serial number</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>description</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>store information</source>
+        <translation>存储信息</translation>
+    </message>
+    <message>
+        <source>mark</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>alarm information</source>
+        <translation>报警信息</translation>
+    </message>
+    <message>
+        <source>configuration time</source>
+        <translation>配置时间</translation>
+    </message>
+    <message>
+        <source>request %1</source>
+        <translation>请求 %1</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between names in a list</comment>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>The logger was disconnected during the download.</source>
+        <translation>下载过程中记录仪被断开。</translation>
+    </message>
+    <message>
+        <source>The logger did not answer the request for its %1, so its samples were not read. Check the cable and download again.</source>
+        <translation>记录仪未响应%1请求，因此未读取样本。请检查连接线后重新下载。</translation>
+    </message>
+    <message>
+        <source>The logger&apos;s drive did not appear. Plug the logger in again and download again.</source>
+        <translation>记录仪的磁盘未出现。请重新插入记录仪后再下载。</translation>
+    </message>
+    <message>
+        <source>The logger&apos;s drive %1 cannot be read: permission denied.</source>
+        <translation>无法读取记录仪的磁盘 %1：权限不足。</translation>
+    </message>
+    <message>
+        <source>There is no sample file (CSV) on the logger&apos;s drive %1.</source>
+        <translation>记录仪的磁盘 %1 上没有样本文件（CSV）。</translation>
+    </message>
+    <message>
+        <source>The sample file %1 cannot be read: %2</source>
+        <translation>无法读取样本文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>The sample file %1 is too large to import.</source>
+        <translation>样本文件 %1 太大，无法导入。</translation>
+    </message>
+    <message>
+        <source>The samples could not be read from the logger&apos;s drive.</source>
+        <translation>无法从记录仪的磁盘读取样本。</translation>
+    </message>
+    <message>
+        <source>The logger announced %1 samples, but its sample file %2 holds none.</source>
+        <translation>记录仪报告有 %1 个样本，但其样本文件 %2 中没有样本。</translation>
+    </message>
+    <message>
+        <source>The logger did not answer the requests for: %1.</source>
+        <translation>记录仪未响应以下请求：%1。</translation>
+    </message>
+    <message>
+        <source>The logger did not answer the requests for: %1. The figures that depend on them may not match the logger. This download was not stored in the history: download again to store it.</source>
+        <translation>记录仪未响应以下请求：%1。依赖这些信息的数据可能与记录仪不符。本次下载未保存到历史记录中，请重新下载以保存。</translation>
     </message>
 </context>
 </TS>
