@@ -46,7 +46,13 @@ signals:
 #endif
 
 protected:
-    bool nativeEvent(const QByteArray& eventType, void* message, long* result) override;
+    // The result's type of the native event hook: long on Qt 5, qintptr on Qt 6.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    using NativeResult = qintptr;
+#else
+    using NativeResult = long;
+#endif
+    bool nativeEvent(const QByteArray& eventType, void* message, NativeResult* result) override;
 
 private:
     static bool getVPID(const QString& path, ushort* vid, ushort* pid);

@@ -142,7 +142,7 @@ void Plugwatch::unregisterNotifications()
     m_backend.reset();
 }
 
-bool Plugwatch::nativeEvent(const QByteArray& eventType, void* message, long* result)
+bool Plugwatch::nativeEvent(const QByteArray& eventType, void* message, NativeResult* result)
 {
     // Device changes do not come as window messages here; leave every event to Qt.
     Q_UNUSED(eventType);

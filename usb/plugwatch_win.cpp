@@ -54,7 +54,7 @@ void Plugwatch::unregisterNotifications()
     }
 }
 
-bool Plugwatch::nativeEvent(const QByteArray& eventType, void* message, long* result)
+bool Plugwatch::nativeEvent(const QByteArray& eventType, void* message, NativeResult* result)
 {
     Q_UNUSED(result);
     if (eventType != "windows_generic_MSG")
