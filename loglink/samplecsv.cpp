@@ -58,6 +58,8 @@ double celsiusFromFahrenheit(double value)
 // day) is made the ordinary way and the others are derived from it. Every stretch is checked
 // against date-times made the ordinary way before it is used; where the check fails (a
 // transition near, or a Qt build laid out otherwise), rows take the general conversion.
+// Where the compact form is not used (any Qt but 5.15), a row of a checked stretch is made from
+// its instant, the stretch's first instant plus the row's seconds, by public API alone.
 class LocalTimes
 {
 public:
@@ -67,7 +69,8 @@ private:
     struct Stretch
     {
         bool plain = false;
-        quint64 base = 0; // compact form of the stretch's first second
+        quint64 base = 0;   // compact form of the stretch's first second
+        qint64 epochMs = 0; // its instant
     };
 
     Stretch check(const QDate& date, int firstHour, int hours) const;
@@ -117,8 +120,6 @@ QDateTime localAt(const QDate& date, int secsOfDay)
 LocalTimes::Stretch LocalTimes::check(const QDate& date, int firstHour, int hours) const
 {
     Stretch stretch;
-    if (!kCompactDateTime)
-        return stretch;
     const int firstSec = firstHour * 3600;
     const int lastSec = firstSec + hours * 3600 - 1;
     const QDateTime first = localAt(date, firstSec);
@@ -128,15 +129,20 @@ LocalTimes::Stretch LocalTimes::check(const QDate& date, int firstHour, int hour
     if (!first.isValid() || !last.isValid() || !before.isValid() || !after.isValid())
         return stretch;
     const quint64 base = compactForm(first);
-    if ((base & 1) == 0) // not the compact form
+    if (kCompactDateTime) {
+        if ((base & 1) == 0) // not the compact form
+            return stretch;
+        if (compactForm(last) != base + (quint64(lastSec - firstSec) * 1000 << 8))
+            return stretch;
+    } else if (last.toMSecsSinceEpoch() - first.toMSecsSinceEpoch() != qint64(lastSec - firstSec) * 1000) {
         return stretch;
-    if (compactForm(last) != base + (quint64(lastSec - firstSec) * 1000 << 8))
-        return stretch;
+    }
     const int offset = first.offsetFromUtc();
     if (last.offsetFromUtc() != offset || before.offsetFromUtc() != offset || after.offsetFromUtc() != offset)
         return stretch;
     stretch.plain = true;
     stretch.base = base;
+    stretch.epochMs = first.toMSecsSinceEpoch();
     return stretch;
 }
 
@@ -167,25 +173,25 @@ bool LocalTimes::make(int year, int month, int day, int hour, int minute, int se
         m_lastStretch = dayStretch(m_lastDay, m_lastDate);
         m_lastDayKey = dayKey;
     }
-    quint64 bits = 0;
-    if (m_lastStretch.plain) {
-        bits = m_lastStretch.base + (quint64((hour * 60 + minute) * 60 + second) * 1000 << 8);
-    } else {
+    Stretch stretch = m_lastStretch;
+    int secs = (hour * 60 + minute) * 60 + second;
+    if (!stretch.plain) {
         // A transition day: hours clear of the transition still take the short way.
-        const Stretch stretch = hourStretch(m_lastDay, m_lastDate, hour);
+        stretch = hourStretch(m_lastDay, m_lastDate, hour);
         if (!stretch.plain)
             return false;
-        bits = stretch.base + (quint64(minute * 60 + second) * 1000 << 8);
+        secs = minute * 60 + second;
     }
 #ifdef LOGDESK_COMPACT_DATETIME
-    // The target holds the compact form of a default QDateTime, so nothing is leaked.
-    std::memcpy(static_cast<void*>(out), &bits, sizeof bits);
-    return true;
-#else
-    Q_UNUSED(out)
-    Q_UNUSED(bits)
-    return false; // never reached: no stretch is plain without the compact form
+    if (kCompactDateTime) {
+        // The target holds the compact form of a default QDateTime, so nothing is leaked.
+        const quint64 bits = stretch.base + (quint64(secs) * 1000 << 8);
+        std::memcpy(static_cast<void*>(out), &bits, sizeof bits);
+        return true;
+    }
 #endif
+    *out = QDateTime::fromMSecsSinceEpoch(stretch.epochMs + qint64(secs) * 1000, Qt::LocalTime);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
