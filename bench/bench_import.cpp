@@ -79,7 +79,7 @@ int runChild(const QString& path)
     clock.start();
     const bool ok = link.readStoreDataFromCSV();
     const double secs = clock.nsecsElapsed() / 1e9;
-    std::printf("%d %.6f %d %lld %lld\n", ok ? 1 : 0, secs, link.getDataStore().temperatures.size(), before, peakKb());
+    std::printf("%d %.6f %d %lld %lld\n", ok ? 1 : 0, secs, int(link.getDataStore().temperatures.size()), before, peakKb());
     return ok ? 0 : 1;
 }
 
