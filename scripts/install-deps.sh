@@ -26,6 +26,11 @@ packages=(
   clang libclang-rt-dev llvm
   # compile check of the Windows sources
   g++-mingw-w64-x86-64-posix
+  # the Qt 6 build (-DLOGDESK_QT=6, a step of scripts/test.sh): the same modules, the Qt 5 codecs
+  # of Core5Compat (GBK), the chart library for Qt 6, the translation tools and texts
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev qt6-5compat-dev qt6-tools-dev
+  qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n libqt6sql6-sqlite libqcustomplot2.1-qt6
+  libgl-dev
   # benchmark comparison
   python3 python3-pandas
 )
