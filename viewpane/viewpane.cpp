@@ -692,6 +692,8 @@ void Viewpane::setStopDownload(bool stop)
     d->stopping = true;
     if (d->progress) {
         d->progress->setLabelText(tr("Stopping the download…"));
+        d->progress->setRange(0, 0); // busy, no share done: what is left is only the stop
+        d->progress->setValue(0);
         if (QPushButton* cancel = d->progress->findChild<QPushButton*>())
             cancel->setEnabled(false);
     }

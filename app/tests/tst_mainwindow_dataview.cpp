@@ -20,12 +20,25 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <memory>
 
 namespace {
 
 constexpr int kWaitMs = 20000;
+
+// For looking at the boxes and the progress: with LOGDESK_SHOT_DIR set they are saved there as PNG
+// (LOGDESK_SHOT_LANG=CN runs them in Chinese; the checks of English texts then fail).
+void shoot(QWidget* widget, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("LOGDESK_SHOT_DIR");
+    if (dir.isEmpty() || !widget)
+        return;
+    const QString lang = qEnvironmentVariable("LOGDESK_SHOT_LANG", QStringLiteral("EN"));
+    QApplication::processEvents();
+    widget->grab().save(QStringLiteral("%1/%2-%3.png").arg(dir, lang.toLower(), name));
+}
 
 bool writeFile(const QString& path, const QByteArray& content)
 {
@@ -75,6 +88,13 @@ private:
 void TestMainWindowDataView::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+#ifdef LOGDESK_CN_QM
+    if (qEnvironmentVariable("LOGDESK_SHOT_LANG") == QLatin1String("CN")) {
+        auto* translator = new QTranslator(this);
+        if (translator->load(QStringLiteral(LOGDESK_CN_QM)))
+            QCoreApplication::installTranslator(translator);
+    }
+#endif
     // Message boxes run their own loops; this timer notes and answers them from inside.
     m_watcher.setInterval(20);
     connect(&m_watcher, &QTimer::timeout, this, [this] {
@@ -82,6 +102,7 @@ void TestMainWindowDataView::initTestCase()
             if (box->property("seen").toBool())
                 return;
             box->setProperty("seen", true);
+            shoot(box, QStringLiteral("dataview-box-%1-%2-%3").arg(QTest::currentTestFunction()).arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))).arg(m_boxes.size() + 1));
             m_boxes << box->windowTitle() + QLatin1Char('|') + box->text();
             QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
         }
@@ -284,6 +305,7 @@ void TestMainWindowDataView::cancelKeepsStoppingUpThenDownloadAgain()
         dialog->findChild<QPushButton*>()->click();
         stoppingShown = dialog->isVisible() && dialog->labelText().contains(QStringLiteral("Stopping"));
         downloadOff = !button("btnDownload")->isEnabled();
+        shoot(dialog, QStringLiteral("dataview-stopping"));
         // Pressed again while it stops (the button is off; the command is reached by name).
         QMetaObject::invokeMethod(m_window.get(), "on_actionDownloadData_triggered");
     });
