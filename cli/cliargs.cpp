@@ -36,6 +36,7 @@ constexpr HistoryActionEntry kHistoryActions[] = {
     {"verify", CliOptions::HistoryAction::Verify, false},
     {"sign", CliOptions::HistoryAction::Sign, true},
     {"compare", CliOptions::HistoryAction::Compare, false},
+    {"sync", CliOptions::HistoryAction::Sync, false},
 };
 
 CliParseResult failure(const QString& message)
@@ -128,6 +129,8 @@ CliParseResult parseArguments(const QStringList& args)
             target = &options.historyDir;
         else if (name == QLatin1String("profile"))
             target = &options.profileFile;
+        else if (name == QLatin1String("db"))
+            target = &options.database;
         else if (name == QLatin1String("configure"))
             target = &options.configureFile;
         else if (name == QLatin1String("since"))
@@ -184,7 +187,7 @@ CliParseResult parseArguments(const QStringList& args)
     } else if (options.command == CliOptions::Command::History) {
         if (positional.isEmpty())
             return failure(QStringLiteral("history needs one of list, show FILE, export FILE, delete FILE, "
-                                          "verify [FILE...], sign FILE, compare FILE..."));
+                                          "verify [FILE...], sign FILE, compare FILE..., sync"));
         const QString action = positional.takeFirst();
         bool takesFile = false;
         for (const HistoryActionEntry& entry : kHistoryActions) {
@@ -266,6 +269,8 @@ CliParseResult parseArguments(const QStringList& args)
     const bool sign = options.historyAction == CliOptions::HistoryAction::Sign;
     if ((!options.meaning.isEmpty() || !options.comment.isEmpty()) && !sign)
         return failure(QStringLiteral("options --meaning and --comment belong to the history sign command"));
+    if (!options.database.isEmpty() && !options.save && options.command != CliOptions::Command::History)
+        return failure(QStringLiteral("option --db belongs to download --save, watch --download --save and history"));
     if (profileOption && options.command != CliOptions::Command::Write && options.command != CliOptions::Command::Profile)
         return failure(QStringLiteral("option --profile belongs to the write command"));
     if (options.withId && options.command != CliOptions::Command::Profile)

@@ -7,7 +7,7 @@
 struct CliOptions
 {
     enum class Command { None, Ports, Read, Write, Start, Stop, Download, History, Watch, Profile, Audit };
-    enum class HistoryAction { None, List, Show, Export, Delete, Verify, Sign, Compare };
+    enum class HistoryAction { None, List, Show, Export, Delete, Verify, Sign, Compare, Sync };
     enum class AuditAction { None, List, Verify };
 
     Command command = Command::None;
@@ -19,6 +19,7 @@ struct CliOptions
     bool save = false;   // --save (download, watch --download): store the download in the history
     bool watchDownload = false; // --download (watch): download every logger that arrives
     QString historyDir;  // --history-dir DIR, empty for the program's History folder
+    QString database;    // --db URL: the central store (else LOGDESK_DB)
     HistoryAction historyAction = HistoryAction::None;
     QString historyFile; // the FILE of history show, export, delete and sign
     QStringList historyFiles; // the FILEs of history verify (none: the whole History) and compare (in the order given)

@@ -7,6 +7,7 @@
 #include "progressline.h"
 #include "recordoutput.h"
 
+#include <centralstore.h>
 #include <download.h>
 #include <historystore.h>
 #include <reportcontent.h>

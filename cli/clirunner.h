@@ -15,6 +15,7 @@ class Loglink;
 class QIODevice;
 class Summary;
 struct HistorySaveResult;
+struct CentralSendOutcome;
 class ExportFile;
 class QTimer;
 
@@ -26,6 +27,7 @@ enum CliExit {
     ExitNoLogger = 3, // no logger found, or its port cannot be opened
     ExitImport = 4,   // the sample import failed (no volume, no CSV file, file unreadable)
     ExitHistory = 5,  // a history file is missing or unreadable, or the history could not be saved or changed
+    ExitDatabase = 6, // the central store could not be reached, refused the login, or holds a newer schema
     ExitIntegrity = 7, // a stored download was changed after it was saved, or the audit trail is broken
 };
 
@@ -86,6 +88,7 @@ private:
     std::unique_ptr<Download> m_download;
     std::unique_ptr<Summary> m_summary;
     std::unique_ptr<HistorySaveResult> m_saved;
+    std::unique_ptr<CentralSendOutcome> m_upload;
     std::unique_ptr<ProgressLine> m_progress;
     QVector<FieldAssignment> m_assignments;
     DeviceParam m_before; // the settings as read before a write, for the audit trail

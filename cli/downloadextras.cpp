@@ -2,11 +2,13 @@
 // entry made with --save.
 #include "clirunner.h"
 
+#include "centralcommands.h"
 #include "exportoutput.h"
 #include "historycommands.h"
 #include "jsonwriter.h"
 #include "progressline.h"
 
+#include <centralstore.h>
 #include <download.h>
 #include <historystore.h>
 #include <loglink.h>
@@ -46,6 +48,9 @@ void CliRunner::prepareDownload()
             warn(QStringLiteral("the history held an earlier download of the same recording, %1; the new one "
                                 "replaced it")
                      .arg(QDir::toNativeSeparators(older)));
+        if (!databaseOf(m_options).isEmpty())
+            m_upload = std::make_unique<CentralSendOutcome>(
+                sendToDatabase(m_options, *m_download, *m_summary, *m_saved, m_err));
     }
 }
 
@@ -57,5 +62,9 @@ void CliRunner::writeDownloadExtras(JsonWriter& w) const
     if (m_saved && m_saved->ok) {
         w.newline();
         writeHistorySavedJson(w, *m_saved);
+    }
+    if (m_upload) {
+        w.newline();
+        writeUploadJson(w, *m_upload);
     }
 }

@@ -30,6 +30,13 @@ Options (before or after the command):
                    folder is writable and it is not installed, else "History" in the per-user
                    data folder of logdesk (~/.local/share/logdesk). Its audit trail
                    (DIR/audit.jsonl) is the one written and read
+  --db URL         (download --save, watch --download --save, history) the central store: a
+                   PostgreSQL connection string ("host=db dbname=logs user=qa") or URI
+                   ("postgresql://qa@db/logs?sslmode=require"); LOGDESK_DB when not given. A saved
+                   download is also sent there ("upload": "sent", "uploadId"); when the store
+                   cannot be reached it stays in the History marked not yet sent ("upload":
+                   "pending", a warning, exit 0). Passwords from the URI, PGPASSWORD or ~/.pgpass;
+                   a password is never printed
   --verbose        show the debug log on standard error (frames in hexadecimal), for support
   -h, --help       show this text
   --version        show the version
@@ -74,6 +81,13 @@ Commands:
                          "summary" and "marks", as download prints them (no samples)
   history export FILE --xlsx F --pdf F --csv F
                          writes a stored download to the files given (at least one)
+  history list --db URL  the central store's downloads: {"database": URL without password,
+                         "entries": [...]} as the local list, "file" being "db:<id>", plus "host"
+  history sync [--db URL]
+                         sends every download of the History not yet sent, one line each:
+                         {"file", "upload": "sent" or "pending", "uploadId" or "uploadError"}
+  history export db:<id> --xlsx F --pdf F --csv F
+                         as for a file, from the central store
   history delete FILE    deletes a stored download; prints {"deleted": PATH}
   history compare FILE... [--pdf F]
                          several stored downloads side by side: {"downloads": [...]}, one
@@ -185,6 +199,8 @@ Exit codes:
      export and sign then do nothing)
   7  history verify: a stored download was changed after it was saved, or cannot be read;
      audit verify: the audit trail is broken; history sign: the record was changed
+  6  central store: it cannot be reached, refused the user or password, or was set up by a
+     newer program (history list --db, sync, db:<id>)
 
 Examples:
   logdesk-cli read
@@ -196,6 +212,8 @@ Examples:
   logdesk-cli --port /dev/ttyACM0 download --csv samples.csv > download.json
   logdesk-cli download --save --pdf report.pdf --xlsx report.xlsx > download.json
   logdesk-cli history list
+  LOGDESK_DB="host=qa-db dbname=logdesk user=dock1" logdesk-cli download --save
+  logdesk-cli history sync --db postgresql://dock1@qa-db/logdesk
   logdesk-cli history export ID007_SN1234_20240101-120000.d --pdf report.pdf
   logdesk-cli history verify
   logdesk-cli history sign ID007_SN1234_20240101-120000.d --meaning approved --comment "released"

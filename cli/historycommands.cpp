@@ -1,6 +1,7 @@
 #include "historycommands.h"
 
 #include "auditcommands.h"
+#include "centralcommands.h"
 #include "clirunner.h"
 #include "exportoutput.h"
 #include "jsonwriter.h"
@@ -373,6 +374,8 @@ QString historyDirOf(const CliOptions& options)
 
 int runHistoryCommand(const CliOptions& options, QIODevice* out, QIODevice* err)
 {
+    if (isDatabaseHistoryCommand(options))
+        return runDatabaseHistoryCommand(options, out, err);
     const QString folder = historyDirOf(options);
     if (options.historyAction == CliOptions::HistoryAction::List)
         return listHistory(folder, out, err);

@@ -1,10 +1,12 @@
 #include "watchstation.h"
 
+#include "centralcommands.h"
 #include "exportoutput.h"
 #include "historycommands.h"
 #include "jsonwriter.h"
 #include "recordoutput.h"
 
+#include <centralstore.h>
 #include <devicepath.h>
 #include <download.h>
 #include <historystore.h>
@@ -375,6 +377,7 @@ void WatchStation::endDownload(const QString& outcome, const QString& error)
     std::unique_ptr<Download> download;
     std::unique_ptr<Summary> summary;
     HistorySaveResult saved;
+    std::unique_ptr<CentralSendOutcome> upload;
     QString problem = error;
     if (outcome == QLatin1String("ok")) {
         download = std::make_unique<Download>(
@@ -384,6 +387,9 @@ void WatchStation::endDownload(const QString& outcome, const QString& error)
             saved = HistoryStore::save(*download, historyDirOf(m_options));
             if (!saved.ok)
                 problem = QStringLiteral("the download could not be saved in the history: %1").arg(saved.errorText);
+            else if (!databaseOf(m_options).isEmpty())
+                upload = std::make_unique<CentralSendOutcome>(
+                    sendToDatabase(m_options, *download, *summary, saved, m_err));
         }
     }
     const Logger logger = m_current;
@@ -410,6 +416,8 @@ void WatchStation::endDownload(const QString& outcome, const QString& error)
             writeSummaryJson(w, *download, *summary);
             if (saved.ok)
                 writeHistorySavedJson(w, saved);
+            if (upload)
+                writeUploadJson(w, *upload);
         }
         if (!problem.isEmpty()) {
             w.key("error");

@@ -15,6 +15,9 @@ packages=(
   libqcustomplot-dev libxlsxwriter-dev zlib1g-dev fonts-wqy-microhei
   # the text fonts of the user manuals (the English one; the Chinese one is fonts-wqy-microhei)
   fonts-dejavu-core
+  # the central store: libpq to build against, the server for the tests and the benchmark (they
+  # start their own in a temporary folder; no system service is needed)
+  libpq-dev postgresql
   # looking at what we build: a real X server, PDF and spreadsheet readers
   xvfb xauth poppler-utils python3-openpyxl
   # hot-plug tests through libudev without hardware

@@ -1,0 +1,653 @@
+#include "centralstore.h"
+
+#include <recordfields.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QtEndian>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+Q_LOGGING_CATEGORY(lcCentral, "logdesk.centralstore")
+
+namespace {
+
+// Seconds from 1970-01-01 to 2000-01-01, the epoch of the server's binary time stamps.
+constexpr qint64 kServerEpoch = 946684800;
+// A station should not hang on a server that does not answer: the URL may say otherwise.
+constexpr const char* kConnectTimeoutSeconds = "10";
+// Samples go to the server in pieces of this many bytes.
+constexpr int kCopyChunkBytes = 1 << 20;
+
+const char* const kAlarmNames[kAlarmKindCount] = {"highTemperature", "lowTemperature", "highHumidity",
+                                                  "lowHumidity"};
+
+// Schema version 1. Each later version adds one entry of statements that migrate from the one before.
+const char* const kSchemaV1[] = {
+    "CREATE TABLE loggers (serial text PRIMARY KEY, model integer NOT NULL, description text NOT NULL)",
+    "CREATE TABLE downloads ("
+    " id bigserial PRIMARY KEY,"
+    " serial text NOT NULL REFERENCES loggers(serial),"
+    " device_id integer NOT NULL,"
+    " first_time timestamptz NOT NULL,"
+    " last_time timestamptz NOT NULL,"
+    " count integer NOT NULL,"
+    " samples_not_stored integer NOT NULL DEFAULT 0,"
+    " interval_seconds integer NOT NULL,"
+    " verdict text NOT NULL,"
+    " fingerprint text,"
+    " host text NOT NULL,"
+    " downloaded_at timestamptz,"
+    " download_unit integer NOT NULL,"
+    " utc_offset_seconds integer NOT NULL,"
+    " program_version text NOT NULL,"
+    " announced_count integer NOT NULL,"
+    " unreadable_rows integer NOT NULL,"
+    " settings jsonb NOT NULL,"
+    " alarm_info jsonb NOT NULL,"
+    " summary jsonb NOT NULL)",
+    "CREATE UNIQUE INDEX downloads_recording ON downloads (serial, first_time)",
+    "CREATE TABLE samples ("
+    " download_id bigint NOT NULL REFERENCES downloads(id) ON DELETE CASCADE,"
+    " serial text NOT NULL,"
+    " t timestamptz NOT NULL,"
+    " temperature double precision NOT NULL,"
+    " humidity double precision,"
+    " unreadable boolean NOT NULL DEFAULT false,"
+    " PRIMARY KEY (download_id, t))",
+    "CREATE INDEX samples_serial_t ON samples (serial, t)",
+    "CREATE TABLE alarms ("
+    " download_id bigint NOT NULL REFERENCES downloads(id) ON DELETE CASCADE,"
+    " alarm text NOT NULL,"
+    " enabled boolean NOT NULL,"
+    " threshold double precision NOT NULL,"
+    " mode integer NOT NULL,"
+    " delay_seconds integer NOT NULL,"
+    " excursions integer NOT NULL,"
+    " longest_seconds bigint NOT NULL,"
+    " total_seconds bigint NOT NULL,"
+    " verdict text NOT NULL,"
+    " PRIMARY KEY (download_id, alarm))",
+};
+
+struct PgResultDeleter
+{
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, PgResultDeleter>;
+
+template <typename T>
+constexpr bool kIsInteger = std::is_integral_v<T> && !std::is_same_v<T, bool>;
+
+template <typename Record>
+QJsonObject recordJson(const Record& record, const QVector<RecordField<Record>>& fields)
+{
+    QJsonObject o;
+    for (const RecordField<Record>& field : fields) {
+        const QString name = QString::fromLatin1(field.name);
+        std::visit(
+            [&](auto member) {
+                const auto& v = record.*member;
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (kIsInteger<T>)
+                    o.insert(name, qint64(v));
+                else if constexpr (std::is_same_v<T, QDateTime>)
+                    o.insert(name, v.isValid() ? QJsonValue(v.toString(kDateTimeFormat)) : QJsonValue());
+                else
+                    o.insert(name, v);
+            },
+            field.member);
+    }
+    return o;
+}
+
+template <typename Record>
+void recordFromJson(const QJsonObject& o, Record& record, const QVector<RecordField<Record>>& fields)
+{
+    for (const RecordField<Record>& field : fields) {
+        const QJsonValue value = o.value(QString::fromLatin1(field.name));
+        if (value.isUndefined())
+            continue;
+        std::visit(
+            [&](auto member) {
+                auto& v = record.*member;
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (kIsInteger<T>) {
+                    v = T(value.toDouble());
+                } else if constexpr (std::is_same_v<T, double>) {
+                    v = value.toDouble();
+                } else if constexpr (std::is_same_v<T, bool>) {
+                    v = value.toBool();
+                } else if constexpr (std::is_same_v<T, QDateTime>) {
+                    v = QDateTime::fromString(value.toString(), kDateTimeFormat);
+                } else {
+                    v = value.toString();
+                }
+            },
+            field.member);
+    }
+}
+
+QJsonValue instant(qint64 utcSeconds)
+{
+    if (utcSeconds == Download::kInvalidTime)
+        return QJsonValue();
+    return Download::toUtcDateTime(utcSeconds).toString(Qt::ISODate);
+}
+
+QJsonObject quantityJson(const QuantityStats& q)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("count"), q.count);
+    if (q.count > 0) {
+        o.insert(QStringLiteral("minimum"), q.minimum);
+        o.insert(QStringLiteral("minimumTime"), instant(q.minimumTime));
+        o.insert(QStringLiteral("maximum"), q.maximum);
+        o.insert(QStringLiteral("maximumTime"), instant(q.maximumTime));
+        o.insert(QStringLiteral("average"), q.average);
+    }
+    return o;
+}
+
+QJsonObject summaryJson(const Summary& s)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("count"), s.count);
+    o.insert(QStringLiteral("intervalSeconds"), s.intervalSeconds);
+    o.insert(QStringLiteral("firstTime"), instant(s.firstTime));
+    o.insert(QStringLiteral("lastTime"), instant(s.lastTime));
+    o.insert(QStringLiteral("temperature"), quantityJson(s.temperature));
+    o.insert(QStringLiteral("humidity"), quantityJson(s.humidity));
+    o.insert(QStringLiteral("mkt"), s.mktValid ? QJsonValue(s.mkt) : QJsonValue());
+    o.insert(QStringLiteral("verdict"), verdictText(s.verdict));
+    return o;
+}
+
+// A text parameter: an empty text is an empty string, never SQL NULL.
+QByteArray textParam(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    return bytes.isNull() ? QByteArray("") : bytes;
+}
+
+void appendBE16(QByteArray& out, qint16 v)
+{
+    char b[2];
+    qToBigEndian(v, b);
+    out.append(b, 2);
+}
+
+void appendBE32(QByteArray& out, qint32 v)
+{
+    char b[4];
+    qToBigEndian(v, b);
+    out.append(b, 4);
+}
+
+void appendBE64(QByteArray& out, qint64 v)
+{
+    char b[8];
+    qToBigEndian(v, b);
+    out.append(b, 8);
+}
+
+void appendDouble(QByteArray& out, double v)
+{
+    quint64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    appendBE32(out, 8);
+    appendBE64(out, qint64(bits));
+}
+
+} // namespace
+
+struct CentralStore::Private
+{
+    QString url;
+    PGconn* conn = nullptr;
+
+    ~Private()
+    {
+        if (conn)
+            PQfinish(conn);
+    }
+
+    QString serverError() const { return QString::fromUtf8(PQerrorMessage(conn)).trimmed(); }
+
+    // One statement with text parameters; null when it failed (result filled in).
+    Result exec(const char* sql, const QList<QByteArray>& params, CentralResult* result, bool nullEmpty = false)
+    {
+        QVector<const char*> values;
+        for (const QByteArray& p : params)
+            values.append(nullEmpty && p.isNull() ? nullptr : p.constData());
+        Result r(PQexecParams(conn, sql, int(values.size()), nullptr, values.constData(), nullptr, nullptr, 0));
+        const ExecStatusType status = PQresultStatus(r.get());
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+            return r;
+        fail(result, QStringLiteral("the central store refused a statement: %1").arg(serverError()));
+        return nullptr;
+    }
+
+    void fail(CentralResult* result, const QString& text)
+    {
+        result->ok = false;
+        // A connection that broke is the server going away, not a fault of the data.
+        result->error = PQstatus(conn) == CONNECTION_BAD ? CentralError::Unreachable : CentralError::Failed;
+        result->errorText = text;
+        qCWarning(lcCentral).noquote() << "CentralStore:" << text;
+    }
+
+    void rollback()
+    {
+        if (PQstatus(conn) == CONNECTION_OK)
+            Result(PQexec(conn, "ROLLBACK"));
+    }
+};
+
+CentralStore::CentralStore(const QString& url) : d(new Private)
+{
+    d->url = url;
+}
+
+CentralStore::~CentralStore() = default;
+
+QString CentralStore::redacted(const QString& url)
+{
+    QString text = url;
+    // URI: scheme://user:password@host...
+    static const QRegularExpression uriPassword(QStringLiteral("^(postgres(?:ql)?://[^:/@?#]*):[^@/?#]*@"));
+    text.replace(uriPassword, QStringLiteral("\\1:***@"));
+    // URI query or key=value string: password=...
+    static const QRegularExpression keyPassword(
+        QStringLiteral("(^|[\\s?&])password\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|[^\\s&]*)"));
+    text.replace(keyPassword, QStringLiteral("\\1password=***"));
+    return text;
+}
+
+CentralResult CentralStore::open()
+{
+    CentralResult result;
+    if (d->conn && PQstatus(d->conn) == CONNECTION_OK) {
+        result.ok = true;
+        return result;
+    }
+    if (d->conn) {
+        PQfinish(d->conn);
+        d->conn = nullptr;
+    }
+    const QByteArray url = d->url.toUtf8();
+    // The URL's own settings come after these and win.
+    const char* const keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
+    const char* const values[] = {kConnectTimeoutSeconds, "logdesk", url.constData(), nullptr};
+    d->conn = PQconnectdbParams(keywords, values, 1);
+    if (PQstatus(d->conn) != CONNECTION_OK) {
+        const bool auth = PQconnectionUsedPassword(d->conn) || PQconnectionNeedsPassword(d->conn);
+        result.error = auth ? CentralError::AuthFailed : CentralError::Unreachable;
+        result.errorText = auth ? QStringLiteral("the central store %1 refused the user or password: %2")
+                                      .arg(redacted(d->url), d->serverError())
+                                : QStringLiteral("cannot reach the central store %1: %2")
+                                      .arg(redacted(d->url), d->serverError());
+        qCWarning(lcCentral).noquote() << "CentralStore::open" << result.errorText;
+        return result;
+    }
+    Result(PQexec(d->conn, "SET client_min_messages = warning"));
+
+    // The schema: made once, under a lock so that two stations starting together make it once.
+    if (!d->exec("BEGIN", {}, &result) || !d->exec("SELECT pg_advisory_xact_lock(4919235)", {}, &result))
+        return result;
+    Result exists = d->exec("SELECT to_regclass('logdesk_schema') IS NOT NULL", {}, &result);
+    if (!exists) {
+        d->rollback();
+        return result;
+    }
+    int version = 0;
+    if (qstrcmp(PQgetvalue(exists.get(), 0, 0), "t") == 0) {
+        Result v = d->exec("SELECT max(version) FROM logdesk_schema", {}, &result);
+        if (!v) {
+            d->rollback();
+            return result;
+        }
+        version = QByteArray(PQgetvalue(v.get(), 0, 0)).toInt();
+    } else if (!d->exec("CREATE TABLE logdesk_schema (version integer NOT NULL)", {}, &result)) {
+        d->rollback();
+        return result;
+    }
+    if (version > kSchemaVersion) {
+        d->rollback();
+        result.error = CentralError::NewerSchema;
+        result.errorText = QStringLiteral("the central store %1 has schema version %2, set up by a newer Logdesk (this "
+                                          "one knows version %3): update Logdesk on this station")
+                               .arg(redacted(d->url))
+                               .arg(version)
+                               .arg(kSchemaVersion);
+        qCWarning(lcCentral).noquote() << "CentralStore::open" << result.errorText;
+        return result;
+    }
+    if (version < 1) {
+        for (const char* sql : kSchemaV1) {
+            if (!d->exec(sql, {}, &result)) {
+                d->rollback();
+                return result;
+            }
+        }
+        if (!d->exec("INSERT INTO logdesk_schema (version) VALUES (1)", {}, &result)) {
+            d->rollback();
+            return result;
+        }
+        qCDebug(lcCentral).noquote() << "CentralStore::open made schema version 1 in" << redacted(d->url);
+    }
+    if (!d->exec("COMMIT", {}, &result))
+        return result;
+    result.ok = true;
+    return result;
+}
+
+CentralResult CentralStore::upload(const Download& download, const Summary& summary, const QString& fingerprint)
+{
+    CentralResult result = open();
+    if (!result.ok)
+        return result;
+    result.ok = false;
+
+    // The samples in time order, one per instant: the key of a sample is its time. Samples
+    // without a valid time, or repeating one, stay in the local History only and are counted.
+    QVector<int> order;
+    order.reserve(download.count());
+    for (int i = 0; i < download.count(); ++i)
+        if (download.times.at(i) != Download::kInvalidTime)
+            order.append(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return download.times.at(a) < download.times.at(b); });
+    order.erase(std::unique(order.begin(), order.end(),
+                            [&](int a, int b) { return download.times.at(a) == download.times.at(b); }),
+                order.end());
+    if (order.isEmpty()) {
+        result.error = CentralError::NotStorable;
+        result.errorText = QStringLiteral("the download has no sample with a valid time");
+        return result;
+    }
+    const int notStored = download.count() - order.size();
+    const QByteArray serial = textParam(download.device.serialNumber);
+    const QByteArray first = QByteArray::number(download.times.at(order.first()));
+    const QByteArray last = QByteArray::number(download.times.at(order.last()));
+
+    auto abort = [&]() {
+        d->rollback();
+        return result;
+    };
+    if (!d->exec("BEGIN", {}, &result))
+        return result;
+    // Stations sending the same logger at once take turns.
+    if (!d->exec("SELECT pg_advisory_xact_lock(hashtext($1))", {serial}, &result))
+        return abort();
+    if (!d->exec("INSERT INTO loggers (serial, model, description) VALUES ($1, $2, $3) "
+                 "ON CONFLICT (serial) DO UPDATE SET model = EXCLUDED.model, description = EXCLUDED.description",
+                 {serial, QByteArray::number(download.device.model), textParam(download.device.description)}, &result))
+        return abort();
+    Result same = d->exec("SELECT id, count FROM downloads WHERE serial = $1 AND first_time = to_timestamp($2)",
+                          {serial, first}, &result);
+    if (!same)
+        return abort();
+    if (PQntuples(same.get()) > 0) {
+        const qint64 id = QByteArray(PQgetvalue(same.get(), 0, 0)).toLongLong();
+        const int count = QByteArray(PQgetvalue(same.get(), 0, 1)).toInt();
+        if (count >= download.count()) {
+            if (!d->exec("COMMIT", {}, &result))
+                return result;
+            result.ok = true;
+            result.alreadyStored = true;
+            result.downloadId = id;
+            return result;
+        }
+        if (!d->exec("DELETE FROM downloads WHERE id = $1", {QByteArray::number(id)}, &result))
+            return abort();
+        result.replacedIds.append(id);
+    }
+
+    const QByteArray settings = QJsonDocument(recordJson(download.device, deviceParamFields())).toJson(QJsonDocument::Compact);
+    const QByteArray alarmInfo = QJsonDocument(recordJson(download.data, dataParamFields())).toJson(QJsonDocument::Compact);
+    const QByteArray summaryText = QJsonDocument(summaryJson(summary)).toJson(QJsonDocument::Compact);
+    const QByteArray downloadedAt =
+        download.downloadedAt == Download::kInvalidTime ? QByteArray() : QByteArray::number(download.downloadedAt);
+    Result inserted = d->exec(
+        "INSERT INTO downloads (serial, device_id, first_time, last_time, count, samples_not_stored, "
+        "interval_seconds, verdict, host, downloaded_at, download_unit, utc_offset_seconds, program_version, "
+        "announced_count, unreadable_rows, settings, alarm_info, summary, fingerprint) "
+        "VALUES ($1, $2, to_timestamp($3), to_timestamp($4), $5, $6, $7, $8, $9, to_timestamp($10), $11, $12, $13, "
+        "$14, $15, $16::jsonb, $17::jsonb, $18::jsonb, $19) RETURNING id",
+        {serial, QByteArray::number(download.device.deviceId), first, last, QByteArray::number(download.count()),
+         QByteArray::number(notStored), QByteArray::number(download.sampleInterval()),
+         textParam(verdictText(summary.verdict)), textParam(QSysInfo::machineHostName()), downloadedAt,
+         QByteArray::number(download.downloadUnit), QByteArray::number(download.utcOffsetSeconds),
+         textParam(download.programVersion), QByteArray::number(download.announcedCount),
+         QByteArray::number(download.unreadableRows), settings, alarmInfo, summaryText,
+         fingerprint.isEmpty() ? QByteArray() : fingerprint.toUtf8()},
+        &result, true);
+    if (!inserted)
+        return abort();
+    const qint64 id = QByteArray(PQgetvalue(inserted.get(), 0, 0)).toLongLong();
+
+    // The samples by binary COPY: exact instants and values, no text conversion.
+    Result copy(PQexec(d->conn, "COPY samples (download_id, serial, t, temperature, humidity) FROM STDIN (FORMAT binary)"));
+    if (PQresultStatus(copy.get()) != PGRES_COPY_IN) {
+        d->fail(&result, QStringLiteral("the central store refused the samples: %1").arg(d->serverError()));
+        return abort();
+    }
+    QByteArray buffer;
+    buffer.reserve(kCopyChunkBytes + 128);
+    buffer.append("PGCOPY\n\377\r\n\0", 11);
+    appendBE32(buffer, 0);
+    appendBE32(buffer, 0);
+    const bool humidity = download.hasHumidity();
+    bool sent = true;
+    for (int i : order) {
+        appendBE16(buffer, 5);
+        appendBE32(buffer, 8);
+        appendBE64(buffer, id);
+        appendBE32(buffer, serial.size());
+        buffer.append(serial);
+        appendBE32(buffer, 8);
+        appendBE64(buffer, (download.times.at(i) - kServerEpoch) * 1000000);
+        appendDouble(buffer, download.temperatures.at(i));
+        if (humidity)
+            appendDouble(buffer, download.humidities.at(i));
+        else
+            appendBE32(buffer, -1);
+        if (buffer.size() >= kCopyChunkBytes) {
+            sent = PQputCopyData(d->conn, buffer.constData(), buffer.size()) == 1;
+            buffer.clear();
+            if (!sent)
+                break;
+        }
+    }
+    appendBE16(buffer, -1);
+    if (sent)
+        sent = PQputCopyData(d->conn, buffer.constData(), buffer.size()) == 1;
+    if (PQputCopyEnd(d->conn, sent ? nullptr : "upload broken off") != 1)
+        sent = false;
+    Result copied(PQgetResult(d->conn));
+    while (Result more{PQgetResult(d->conn)}) {
+    }
+    if (!sent || PQresultStatus(copied.get()) != PGRES_COMMAND_OK) {
+        d->fail(&result, QStringLiteral("sending the samples failed: %1").arg(d->serverError()));
+        return abort();
+    }
+
+    for (int k = 0; k < kAlarmKindCount; ++k) {
+        const AlarmStats& a = summary.alarms[k];
+        if (!a.applies)
+            continue;
+        if (!d->exec("INSERT INTO alarms (download_id, alarm, enabled, threshold, mode, delay_seconds, excursions, "
+                     "longest_seconds, total_seconds, verdict) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+                     {QByteArray::number(id), kAlarmNames[k], a.enabled ? "true" : "false",
+                      QByteArray::number(a.threshold, 'g', 17), QByteArray::number(a.mode),
+                      QByteArray::number(a.delaySeconds), QByteArray::number(a.excursions),
+                      QByteArray::number(a.longestSeconds), QByteArray::number(a.totalSeconds),
+                      verdictText(a.verdict).toUtf8()},
+                     &result))
+            return abort();
+    }
+    if (!d->exec("COMMIT", {}, &result))
+        return result;
+    qCDebug(lcCentral).noquote() << "CentralStore::upload" << download.device.serialNumber << "as" << id << order.size()
+                                 << "samples";
+    result.ok = true;
+    result.downloadId = id;
+    return result;
+}
+
+QList<CentralEntry> CentralStore::list(CentralResult* result)
+{
+    QList<CentralEntry> entries;
+    *result = open();
+    if (!result->ok)
+        return entries;
+    Result r = d->exec("SELECT d.id, d.serial, l.model, d.device_id, d.settings->>'description', "
+                       "extract(epoch FROM d.first_time)::bigint, extract(epoch FROM d.last_time)::bigint, "
+                       "extract(epoch FROM d.downloaded_at)::bigint, d.count, d.interval_seconds, d.verdict, d.host "
+                       "FROM downloads d JOIN loggers l ON l.serial = d.serial ORDER BY d.serial, d.first_time, d.id",
+                       {}, result);
+    if (!r)
+        return entries;
+    for (int row = 0; row < PQntuples(r.get()); ++row) {
+        auto text = [&](int col) { return QString::fromUtf8(PQgetvalue(r.get(), row, col)); };
+        auto number = [&](int col) {
+            return PQgetisnull(r.get(), row, col) ? Download::kInvalidTime
+                                                  : QByteArray(PQgetvalue(r.get(), row, col)).toLongLong();
+        };
+        CentralEntry e;
+        e.id = number(0);
+        e.serialNumber = text(1);
+        e.model = int(number(2));
+        e.deviceId = int(number(3));
+        e.description = text(4);
+        e.firstTime = number(5);
+        e.lastTime = number(6);
+        e.downloadedAt = number(7);
+        e.count = int(number(8));
+        e.intervalSeconds = int(number(9));
+        e.verdict = text(10) == verdictText(Verdict::Alarm) ? Verdict::Alarm : Verdict::Ok;
+        e.host = text(11);
+        entries.append(e);
+    }
+    result->ok = true;
+    return entries;
+}
+
+CentralResult CentralStore::fetch(qint64 id, Download* download)
+{
+    CentralResult result = open();
+    if (!result.ok)
+        return result;
+    result.ok = false;
+    const QByteArray key = QByteArray::number(id);
+    Result head = d->exec("SELECT settings, alarm_info, download_unit, utc_offset_seconds, "
+                          "extract(epoch FROM downloaded_at)::bigint, program_version, announced_count, unreadable_rows "
+                          "FROM downloads WHERE id = $1",
+                          {key}, &result);
+    if (!head)
+        return result;
+    if (PQntuples(head.get()) == 0) {
+        result.error = CentralError::Failed;
+        result.errorText = QStringLiteral("the central store holds no download %1").arg(id);
+        return result;
+    }
+    Download out;
+    recordFromJson(QJsonDocument::fromJson(PQgetvalue(head.get(), 0, 0)).object(), out.device, deviceParamFields());
+    recordFromJson(QJsonDocument::fromJson(PQgetvalue(head.get(), 0, 1)).object(), out.data, dataParamFields());
+    out.downloadUnit = quint8(QByteArray(PQgetvalue(head.get(), 0, 2)).toInt());
+    out.utcOffsetSeconds = QByteArray(PQgetvalue(head.get(), 0, 3)).toInt();
+    out.downloadedAt = PQgetisnull(head.get(), 0, 4) ? Download::kInvalidTime
+                                                     : QByteArray(PQgetvalue(head.get(), 0, 4)).toLongLong();
+    out.programVersion = QString::fromUtf8(PQgetvalue(head.get(), 0, 5));
+    out.announcedCount = QByteArray(PQgetvalue(head.get(), 0, 6)).toInt();
+    out.unreadableRows = QByteArray(PQgetvalue(head.get(), 0, 7)).toInt();
+
+    Result rows = d->exec("SELECT extract(epoch FROM t)::bigint, temperature, humidity FROM samples "
+                          "WHERE download_id = $1 ORDER BY t",
+                          {key}, &result);
+    if (!rows)
+        return result;
+    const int n = PQntuples(rows.get());
+    out.times.reserve(n);
+    out.temperatures.reserve(n);
+    out.humidities.reserve(n);
+    for (int row = 0; row < n; ++row) {
+        out.times.append(QByteArray(PQgetvalue(rows.get(), row, 0)).toLongLong());
+        // Doubles come back as text in the shortest form that reads back exactly (extra_float_digits).
+        out.temperatures.append(QByteArray(PQgetvalue(rows.get(), row, 1)).toDouble());
+        out.humidities.append(PQgetisnull(rows.get(), row, 2) ? 0.0
+                                                              : QByteArray(PQgetvalue(rows.get(), row, 2)).toDouble());
+    }
+    *download = out;
+    result.ok = true;
+    result.downloadId = id;
+    return result;
+}
+
+namespace PendingUploads {
+
+QString markerOf(const QString& historyFile)
+{
+    return historyFile + QStringLiteral(".unsent");
+}
+
+bool mark(const QString& historyFile)
+{
+    QFile marker(markerOf(historyFile));
+    return marker.open(QIODevice::WriteOnly);
+}
+
+void clear(const QString& historyFile)
+{
+    QFile::remove(markerOf(historyFile));
+}
+
+QStringList pending(const QString& folder)
+{
+    QStringList files;
+    const QFileInfoList markers =
+        QDir(folder).entryInfoList({QStringLiteral("*.unsent")}, QDir::Files | QDir::Hidden, QDir::Time | QDir::Reversed);
+    for (const QFileInfo& marker : markers) {
+        const QString file = marker.absoluteFilePath().chopped(int(qstrlen(".unsent")));
+        if (QFileInfo(file).isFile())
+            files.append(file);
+        else
+            QFile::remove(marker.absoluteFilePath());
+    }
+    return files;
+}
+
+} // namespace PendingUploads
+
+CentralSendOutcome sendSavedDownload(const QString& url, const Download& download, const Summary& summary,
+                                     const QString& historyFile, const QStringList& replacedFiles,
+                                     const QString& fingerprint)
+{
+    CentralSendOutcome outcome;
+    for (const QString& older : replacedFiles)
+        PendingUploads::clear(older);
+    CentralStore store(url);
+    outcome.result = store.upload(download, summary, fingerprint);
+    outcome.sent = outcome.result.ok;
+    // A download the store can never take is not left waiting for it.
+    if (!outcome.sent && outcome.result.error != CentralError::NotStorable && !historyFile.isEmpty())
+        outcome.pending = PendingUploads::mark(historyFile);
+    return outcome;
+}
+
+QString centralStoreFromEnvironment()
+{
+    return qEnvironmentVariable("LOGDESK_DB");
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <download.h>
+#include <summary.h>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// What went wrong with the central store. Each result also carries an English sentence for logs
+// and the command line; it never holds a password.
+enum class CentralError : quint8 {
+    None = 0,
+    Unreachable,  // the server could not be reached (down, wrong host, network): try again later
+    AuthFailed,   // the server refused the user or password
+    NewerSchema,  // the database was set up by a newer program
+    NotStorable,  // this download cannot be stored (no sample with a valid time)
+    Failed,       // a statement failed; nothing of the upload was kept
+};
+
+struct CentralResult
+{
+    bool ok = false;
+    CentralError error = CentralError::None;
+    QString errorText;
+    qint64 downloadId = -1;     // upload: the stored download's id
+    bool alreadyStored = false; // upload: the same recording with as many samples was there already
+    QList<qint64> replacedIds;  // upload: shorter downloads of the same recording it replaced
+};
+
+// One stored download as the central list shows it.
+struct CentralEntry
+{
+    qint64 id = -1;
+    QString serialNumber;
+    int model = 0;
+    int deviceId = 0;
+    QString description;
+    qint64 firstTime = Download::kInvalidTime; // UTC seconds
+    qint64 lastTime = Download::kInvalidTime;
+    qint64 downloadedAt = Download::kInvalidTime;
+    int count = 0;
+    int intervalSeconds = 0;
+    Verdict verdict = Verdict::Ok;
+    QString host;
+};
+
+// The central store: every stored download also kept in a PostgreSQL database that many stations
+// share. The schema is made and migrated here (table logdesk_schema holds its version). Every
+// statement is parameterized; samples travel by binary COPY. Calls wait for the server, each bounded
+// by the connection's time-out.
+class CentralStore
+{
+public:
+    static constexpr int kSchemaVersion = 1;
+
+    // url: a libpq connection string or postgresql:// URI. Passwords may also come from PGPASSWORD
+    // or ~/.pgpass, as libpq finds them.
+    explicit CentralStore(const QString& url);
+    ~CentralStore();
+    CentralStore(const CentralStore&) = delete;
+    CentralStore& operator=(const CentralStore&) = delete;
+
+    // Connects and makes or checks the schema.
+    CentralResult open();
+
+    // Stores one download in one transaction. The same recording (serial number and first sample
+    // time) is kept once: a download with more samples replaces a shorter one, one with no more
+    // samples changes nothing (alreadyStored). fingerprint: the History file's record fingerprint,
+    // empty for none.
+    CentralResult upload(const Download& download, const Summary& summary, const QString& fingerprint = QString());
+
+    // The stored downloads, by serial number and first sample time.
+    QList<CentralEntry> list(CentralResult* result);
+    // One stored download, samples included.
+    CentralResult fetch(qint64 id, Download* download);
+
+    // The URL with any password replaced by "***": the only form of it that may be shown or logged.
+    static QString redacted(const QString& url);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// Downloads saved in a History folder but not yet sent to the central store: a marker file
+// "<history file>.unsent" beside each.
+namespace PendingUploads {
+QString markerOf(const QString& historyFile);
+bool mark(const QString& historyFile);
+void clear(const QString& historyFile);
+// The history files of the folder with a marker, oldest first; markers whose file is gone are removed.
+QStringList pending(const QString& folder);
+} // namespace PendingUploads
+
+// What a front end does with a download it saved in its History: send it to the central store at
+// url, or mark it "not yet sent" when that fails. Older history files the save replaced lose their
+// markers (the store replaces them the same way).
+struct CentralSendOutcome
+{
+    bool sent = false;
+    bool pending = false; // left for a later sync
+    CentralResult result;
+};
+CentralSendOutcome sendSavedDownload(const QString& url, const Download& download, const Summary& summary,
+                                     const QString& historyFile, const QStringList& replacedFiles,
+                                     const QString& fingerprint = QString());
+
+// The database the command line and the window use when none is given: LOGDESK_DB, else empty.
+QString centralStoreFromEnvironment();

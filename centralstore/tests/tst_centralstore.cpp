@@ -1,0 +1,235 @@
+#include "pgserver.h"
+
+#include <centralstore.h>
+
+#include <QtTest>
+
+// The central store against a real PostgreSQL server: the schema, an upload read back, the rule of
+// one copy per recording, a server that goes away in the middle, refused passwords and schemas.
+class TestCentralStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void schemaMadeOnceAndReused();
+    void uploadReadsBackEverySampleWithExactInstants();
+    void sameRecordingKeptOnceAndALongerOneReplacesIt();
+    void serverGoneMidUploadLeavesNothingAndThePendingOneIsSentLater();
+    void wrongPasswordIsToldWithoutThePassword();
+    void newerSchemaIsRefused();
+    void passwordNeverShown_data();
+    void passwordNeverShown();
+
+private:
+    PgServer m_server;
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+// A recording of n samples every 60 s from a fixed start; values with fractions that text would round.
+Download recording(int n, const QString& serial = QStringLiteral("SN-CS-1"))
+{
+    Download d;
+    d.device.serialNumber = serial;
+    d.device.model = 1;
+    d.device.deviceId = 7;
+    d.device.description = QStringLiteral("冷库 dock 3");
+    d.device.interval = 60;
+    d.device.highTemp = 8;
+    d.device.lowTemp = 2;
+    d.device.htAlarmMode = 1;
+    d.device.ltAlarmMode = 2;
+    d.device.htAlarmTime = 300;
+    d.data.interval = 60;
+    d.downloadUnit = 0;
+    d.utcOffsetSeconds = 3600;
+    d.downloadedAt = 1767225600 + 86400;
+    d.programVersion = QStringLiteral("2.00");
+    d.announcedCount = n;
+    for (int i = 0; i < n; ++i) {
+        d.times.append(1767225600 + 60 * qint64(i));
+        d.temperatures.append(4.1 + 0.1 * (i % 70) + 1e-9 * i);
+        d.humidities.append(55.3 + 0.01 * (i % 13));
+    }
+    return d;
+}
+
+CentralResult send(const QString& url, const Download& d)
+{
+    CentralStore store(url);
+    return store.upload(d, Summary::compute(d));
+}
+
+} // namespace
+
+void TestCentralStore::initTestCase()
+{
+    if (!m_server.start())
+        QFAIL("the test's PostgreSQL server did not start");
+}
+
+void TestCentralStore::schemaMadeOnceAndReused()
+{
+    const QString url = m_server.createDatabase(QStringLiteral("schema_once"));
+    for (int i = 0; i < 2; ++i) {
+        CentralStore store(url);
+        const CentralResult r = store.open();
+        QVERIFY2(r.ok, qPrintable(r.errorText));
+    }
+    QCOMPARE(m_server.sql(QStringLiteral("SELECT count(*), max(version) FROM logdesk_schema"), "schema_once"),
+             QByteArray("1|1"));
+    QCOMPARE(m_server.sql(QStringLiteral("SELECT count(*) FROM pg_tables WHERE tablename IN "
+                                         "('loggers', 'downloads', 'samples', 'alarms')"),
+                          "schema_once"),
+             QByteArray("4"));
+}
+
+void TestCentralStore::uploadReadsBackEverySampleWithExactInstants()
+{
+    const QString url = m_server.createDatabase(QStringLiteral("readback"));
+    const Download d = recording(5000);
+    const CentralResult sent = send(url, d);
+    QVERIFY2(sent.ok, qPrintable(sent.errorText));
+    QVERIFY(!sent.alreadyStored);
+
+    CentralStore store(url);
+    Download back;
+    const CentralResult fetched = store.fetch(sent.downloadId, &back);
+    QVERIFY2(fetched.ok, qPrintable(fetched.errorText));
+    QCOMPARE(back.times, d.times);
+    QCOMPARE(back.temperatures, d.temperatures); // bit for bit
+    QCOMPARE(back.humidities, d.humidities);
+    QCOMPARE(back.device.serialNumber, d.device.serialNumber);
+    QCOMPARE(back.device.description, d.device.description);
+    QCOMPARE(back.device.highTemp, d.device.highTemp);
+    QCOMPARE(back.utcOffsetSeconds, d.utcOffsetSeconds);
+    QCOMPARE(back.downloadedAt, d.downloadedAt);
+
+    // As a dashboard reads it: instants in UTC, one logger's history by serial number and time.
+    QCOMPARE(m_server.sql(QStringLiteral("SELECT to_char(min(t) AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS'), "
+                                         "count(*) FROM samples WHERE serial = 'SN-CS-1'"),
+                          "readback"),
+             QByteArray("2026-01-01 00:00:00|5000"));
+    QCOMPARE(m_server.sql(QStringLiteral("SELECT alarm, threshold, mode, delay_seconds FROM alarms "
+                                         "WHERE alarm = 'highTemperature'"),
+                          "readback"),
+             QByteArray("highTemperature|8|1|300"));
+    const QList<CentralEntry> entries = store.list(const_cast<CentralResult*>(&fetched));
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.first().count, 5000);
+    QCOMPARE(entries.first().firstTime, d.times.first());
+}
+
+void TestCentralStore::sameRecordingKeptOnceAndALongerOneReplacesIt()
+{
+    const QString url = m_server.createDatabase(QStringLiteral("idempotent"));
+    const CentralResult first = send(url, recording(100));
+    QVERIFY2(first.ok, qPrintable(first.errorText));
+    const CentralResult again = send(url, recording(100));
+    QVERIFY(again.ok && again.alreadyStored);
+    QCOMPARE(again.downloadId, first.downloadId);
+
+    const CentralResult longer = send(url, recording(150));
+    QVERIFY2(longer.ok && !longer.alreadyStored, qPrintable(longer.errorText));
+    QCOMPARE(longer.replacedIds, QList<qint64>{first.downloadId});
+    const CentralResult shorter = send(url, recording(120));
+    QVERIFY(shorter.ok && shorter.alreadyStored);
+    QCOMPARE(m_server.sql(QStringLiteral("SELECT count(*), max(count) FROM downloads"), "idempotent"),
+             QByteArray("1|150"));
+    QCOMPARE(m_server.sql(QStringLiteral("SELECT count(*) FROM samples"), "idempotent"), QByteArray("150"));
+
+    // Another logger's recording from the same instant is its own.
+    QVERIFY(send(url, recording(10, QStringLiteral("SN-OTHER"))).ok);
+    QCOMPARE(m_server.sql(QStringLiteral("SELECT count(*) FROM downloads"), "idempotent"), QByteArray("2"));
+}
+
+void TestCentralStore::serverGoneMidUploadLeavesNothingAndThePendingOneIsSentLater()
+{
+    const QString url = m_server.createDatabase(QStringLiteral("midway"));
+    QVERIFY(CentralStore(url).open().ok);
+    // The connection dies after the samples went over, before the transaction ends.
+    QVERIFY(!m_server.sql(QStringLiteral("CREATE FUNCTION die() RETURNS trigger AS $$ BEGIN "
+                                         "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$ "
+                                         "LANGUAGE plpgsql; CREATE TRIGGER die BEFORE INSERT ON alarms "
+                                         "FOR EACH ROW EXECUTE FUNCTION die()"),
+                          "midway")
+                 .isNull());
+    const QString historyFile = m_dir.filePath(QStringLiteral("ID007_SN-CS-1_20260102-000000.d"));
+    QFile local(historyFile);
+    QVERIFY(local.open(QIODevice::WriteOnly));
+    local.close();
+
+    const Download d = recording(2000);
+    const CentralSendOutcome outcome = sendSavedDownload(url, d, Summary::compute(d), historyFile, {});
+    QVERIFY(!outcome.sent);
+    QVERIFY(outcome.pending);
+    QCOMPARE(outcome.result.error, CentralError::Unreachable);
+    QCOMPARE(m_server.sql(QStringLiteral("SELECT (SELECT count(*) FROM downloads) + (SELECT count(*) FROM samples)"),
+                          "midway"),
+             QByteArray("0"));
+    QCOMPARE(PendingUploads::pending(m_dir.path()), QStringList{historyFile});
+
+    // The server itself away: still pending, nothing reached.
+    QVERIFY(m_server.stop());
+    const CentralSendOutcome offline = sendSavedDownload(url, d, Summary::compute(d), historyFile, {});
+    QVERIFY(!offline.sent && offline.pending);
+    QCOMPARE(offline.result.error, CentralError::Unreachable);
+    QVERIFY(m_server.startServer());
+    QVERIFY(!m_server.sql(QStringLiteral("DROP TRIGGER die ON alarms"), "midway").isNull());
+
+    // The sync: every pending one sent, its mark gone.
+    for (const QString& file : PendingUploads::pending(m_dir.path())) {
+        const CentralResult r = send(url, d);
+        QVERIFY2(r.ok, qPrintable(r.errorText));
+        PendingUploads::clear(file);
+    }
+    QVERIFY(PendingUploads::pending(m_dir.path()).isEmpty());
+    QCOMPARE(m_server.sql(QStringLiteral("SELECT count(*) FROM samples"), "midway"), QByteArray("2000"));
+}
+
+void TestCentralStore::wrongPasswordIsToldWithoutThePassword()
+{
+    const QString wrong = QStringLiteral("Wr0ng-Secret-42");
+    CentralStore store(m_server.url(QStringLiteral("postgres"), wrong));
+    const CentralResult r = store.open();
+    QVERIFY(!r.ok);
+    QCOMPARE(r.error, CentralError::AuthFailed);
+    QVERIFY2(r.errorText.contains(QStringLiteral("password")), qPrintable(r.errorText));
+    QVERIFY2(!r.errorText.contains(wrong), qPrintable(r.errorText));
+}
+
+void TestCentralStore::newerSchemaIsRefused()
+{
+    const QString url = m_server.createDatabase(QStringLiteral("newer"));
+    QVERIFY(CentralStore(url).open().ok);
+    QVERIFY(!m_server.sql(QStringLiteral("INSERT INTO logdesk_schema VALUES (2)"), "newer").isNull());
+    const CentralResult r = send(url, recording(10));
+    QVERIFY(!r.ok);
+    QCOMPARE(r.error, CentralError::NewerSchema);
+    QVERIFY2(r.errorText.contains(QStringLiteral("newer")), qPrintable(r.errorText));
+    QCOMPARE(m_server.sql(QStringLiteral("SELECT count(*) FROM downloads"), "newer"), QByteArray("0"));
+}
+
+void TestCentralStore::passwordNeverShown_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("uri") << "postgresql://qa:pa:ss@db.example:5432/logs"
+                         << "postgresql://qa:***@db.example:5432/logs";
+    QTest::newRow("uri without password") << "postgres://qa@db/logs" << "postgres://qa@db/logs";
+    QTest::newRow("uri query") << "postgresql://db/logs?user=qa&password=pw1&sslmode=require"
+                               << "postgresql://db/logs?user=qa&password=***&sslmode=require";
+    QTest::newRow("key value") << "host=db password=pw2 dbname=logs" << "host=db password=*** dbname=logs";
+    QTest::newRow("quoted") << "password='p w\\'3' host=db" << "password=*** host=db";
+}
+
+void TestCentralStore::passwordNeverShown()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, shown);
+    QCOMPARE(CentralStore::redacted(url), shown);
+}
+
+QTEST_GUILESS_MAIN(TestCentralStore)
+#include "tst_centralstore.moc"

@@ -1,0 +1,206 @@
+#include "centralcommands.h"
+
+#include "clirunner.h"
+#include "exportoutput.h"
+#include "historycommands.h"
+#include "jsonwriter.h"
+
+#include <centralstore.h>
+#include <historystore.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+
+namespace {
+
+const QString kDbPrefix = QStringLiteral("db:");
+
+void message(QIODevice* err, const QString& text)
+{
+    err->write(QStringLiteral("logdesk-cli: %1\n").arg(text).toUtf8());
+}
+
+int exitFor(const CentralResult& r)
+{
+    return r.error == CentralError::Failed || r.error == CentralError::NotStorable ? ExitHistory : ExitDatabase;
+}
+
+int listDatabase(const QString& url, QIODevice* out, QIODevice* err)
+{
+    CentralStore store(url);
+    CentralResult result;
+    const QList<CentralEntry> entries = store.list(&result);
+    if (!result.ok) {
+        message(err, result.errorText);
+        return exitFor(result);
+    }
+    JsonWriter w(out);
+    w.beginObject();
+    w.key("database");
+    w.value(CentralStore::redacted(url));
+    w.key("entries");
+    w.beginArray();
+    for (const CentralEntry& e : entries) {
+        const QString name = kDbPrefix + QString::number(e.id);
+        w.newline();
+        w.beginObject();
+        w.key("file");
+        w.value(name);
+        w.key("path");
+        w.value(name);
+        w.key("readable");
+        w.value(true);
+        w.key("deviceId");
+        w.value(qint64(e.deviceId));
+        w.key("serialNumber");
+        w.value(e.serialNumber);
+        w.key("description");
+        w.value(e.description);
+        w.key("firstTime");
+        w.value(Download::toLocalDateTime(e.firstTime));
+        w.key("lastTime");
+        w.value(Download::toLocalDateTime(e.lastTime));
+        w.key("count");
+        w.value(qint64(e.count));
+        w.key("verdict");
+        w.value(verdictText(e.verdict));
+        w.key("host");
+        w.value(e.host);
+        w.endObject();
+    }
+    if (!entries.isEmpty())
+        w.newline();
+    w.endArray();
+    w.endObject();
+    w.finishLine();
+    return w.flush() ? ExitOk : ExitUsage;
+}
+
+// Every download of the History not yet sent, one JSON line each.
+int syncPending(const QString& url, const QString& folder, QIODevice* out, QIODevice* err)
+{
+    int code = ExitOk;
+    const QStringList files = PendingUploads::pending(folder);
+    CentralStore store(url);
+    for (const QString& file : files) {
+        const HistoryOpenResult opened = HistoryStore::open(file);
+        CentralResult result;
+        if (opened.ok)
+            result = store.upload(opened.download, Summary::compute(opened.download), opened.integrity.fingerprint);
+        JsonWriter w(out);
+        w.beginObject();
+        w.key("file");
+        w.value(QDir::toNativeSeparators(file));
+        w.key("upload");
+        w.value(result.ok ? QStringLiteral("sent") : QStringLiteral("pending"));
+        if (result.ok) {
+            w.key("uploadId");
+            w.value(result.downloadId);
+            PendingUploads::clear(file);
+        } else {
+            const QString why = opened.ok ? result.errorText : opened.errorText;
+            w.key("uploadError");
+            w.value(why);
+            message(err, QStringLiteral("%1 not sent: %2").arg(QFileInfo(file).fileName(), why));
+            code = opened.ok ? exitFor(result) : ExitHistory;
+        }
+        w.endObject();
+        w.finishLine();
+        if (!w.flush())
+            return ExitUsage;
+        // A server that cannot be reached will not be reached for the next file either.
+        if (!result.ok && opened.ok && result.error != CentralError::Failed)
+            break;
+    }
+    return code;
+}
+
+} // namespace
+
+QString databaseOf(const CliOptions& options)
+{
+    return options.database.isEmpty() ? centralStoreFromEnvironment() : options.database;
+}
+
+CentralSendOutcome sendToDatabase(const CliOptions& options, const Download& download, const Summary& summary,
+                                  const HistorySaveResult& saved, QIODevice* err)
+{
+    const CentralSendOutcome outcome =
+        sendSavedDownload(databaseOf(options), download, summary, saved.filePath, saved.replacedPaths, saved.fingerprint);
+    if (!outcome.sent)
+        message(err, QStringLiteral("warning: %1; the download is saved in the History%2")
+                         .arg(outcome.result.errorText,
+                              outcome.pending ? QStringLiteral(", not yet sent (logdesk-cli history sync sends it)")
+                                              : QString()));
+    return outcome;
+}
+
+void writeUploadJson(JsonWriter& w, const CentralSendOutcome& outcome)
+{
+    w.key("upload");
+    w.value(outcome.sent ? QStringLiteral("sent") : outcome.pending ? QStringLiteral("pending") : QStringLiteral("failed"));
+    if (outcome.sent) {
+        w.key("uploadId");
+        w.value(outcome.result.downloadId);
+    } else {
+        w.key("uploadError");
+        w.value(outcome.result.errorText);
+    }
+}
+
+bool isDatabaseHistoryCommand(const CliOptions& options)
+{
+    switch (options.historyAction) {
+    case CliOptions::HistoryAction::Sync:
+        return true;
+    case CliOptions::HistoryAction::List:
+        return !options.database.isEmpty();
+    case CliOptions::HistoryAction::Export:
+        return options.historyFile.startsWith(kDbPrefix);
+    default:
+        return false;
+    }
+}
+
+int runDatabaseHistoryCommand(const CliOptions& options, QIODevice* out, QIODevice* err)
+{
+    const QString url = databaseOf(options);
+    if (url.isEmpty()) {
+        message(err, QStringLiteral("no central store: give --db URL or set LOGDESK_DB"));
+        return ExitUsage;
+    }
+    if (options.historyAction == CliOptions::HistoryAction::List)
+        return listDatabase(url, out, err);
+    if (options.historyAction == CliOptions::HistoryAction::Sync)
+        return syncPending(url, historyDirOf(options), out, err);
+
+    bool ok = false;
+    const qint64 id = options.historyFile.mid(kDbPrefix.size()).toLongLong(&ok);
+    if (!ok) {
+        message(err, QStringLiteral("\"%1\" is not db:<id> with a download id of history list --db")
+                         .arg(options.historyFile));
+        return ExitUsage;
+    }
+    if (options.historyAction == CliOptions::HistoryAction::Export) {
+        const QString bad = checkExportTargets(options, true);
+        if (!bad.isEmpty()) {
+            message(err, bad);
+            return ExitUsage;
+        }
+    }
+    CentralStore store(url);
+    Download download;
+    const CentralResult fetched = store.fetch(id, &download);
+    if (!fetched.ok) {
+        message(err, fetched.errorText);
+        return exitFor(fetched);
+    }
+    const Summary summary = Summary::compute(download);
+    const QString failed = writeExports(download, summary, options, true, err);
+    if (!failed.isEmpty()) {
+        message(err, failed);
+        return ExitUsage;
+    }
+    return ExitOk;
+}
