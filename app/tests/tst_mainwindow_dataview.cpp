@@ -74,7 +74,12 @@ private:
     SimulatedLogger* addLogger(int records, const QList<FaultRule>& faults = {});
     void makeWindow(const QString& volumeOverride = QString());
     bool download();
-    QToolButton* button(const char* name) const { return m_window->findChild<QToolButton*>(QLatin1String(name)); }
+    // Header buttons are named "btn" and their (translated) text.
+    QToolButton* button(const char* name) const
+    {
+        return m_window->findChild<QToolButton*>(QStringLiteral("btn")
+                                                 + QCoreApplication::translate("MainWindow", name + 3));
+    }
     QStringList historyFiles() const { return QDir(m_history).entryList({QStringLiteral("*.d")}, QDir::Files); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
