@@ -84,9 +84,11 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.logdesk.logdesk"));
     AppPaths::setDemoMode(options.demo);
 
-    // Crisp icons and text on high-density screens.
+    // Crisp icons and text on high-density screens (always so on Qt 6).
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+#endif
 
     // A demo runs beside a real instance: it has its own options and History.
     const QString id = options.demo ? QStringLiteral("%1-demo").arg(QLatin1String(kAppId)) : QLatin1String(kAppId);
