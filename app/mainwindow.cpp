@@ -10,6 +10,7 @@
 #include "platform.h"
 #include "titlebar.h"
 
+#include <audittrail.h>
 #include <logdesk_version.h>
 #include <loglink.h>
 #ifdef LOGDESK_HAVE_SETFORM
@@ -490,6 +491,10 @@ void MainWindow::instrumReadParamCompleted()
         m_statusBar->showMessage(tr("The logger did not answer. Check the cable and read again."));
 
     const DeviceParam& param = m_loglink->getDeviceParam();
+    if (m_loglink->lastSequenceOk()) {
+        enterPendingAudit();
+        m_lastRead = std::make_unique<DeviceParam>(param);
+    }
     showDeviceId(param);
     const bool recording = param.recording != 0;
     m_btnStop->setVisible(recording);
@@ -508,6 +513,8 @@ void MainWindow::instrumWriteParamCompleted()
     const bool ok = m_loglink->lastSequenceOk();
     const bool stop = stopRequested;
     stopRequested = false;
+    if (ok)
+        m_pendingAudit = stop ? auditaction::recordingStopped() : auditaction::settingsWritten();
     m_loglink->readStatus();
     // The box is modal: a signal arriving meanwhile must already see the request as answered.
     if (!ok)
@@ -521,14 +528,63 @@ void MainWindow::on_actionStop_triggered()
 {
     if (!m_loglink)
         return;
+    if (!auditTrailUsable())
+        return;
     stopRequested = true;
     m_loglink->cmdStopRecording();
+}
+
+bool MainWindow::auditTrailUsable()
+{
+    const AuditResult r = AuditTrail::checkWritable(historyDir());
+    if (r.ok)
+        return true;
+    qCWarning(lcApp).noquote() << "MainWindow" << r.errorText;
+    QMessageBox::warning(this, QString(),
+                         tr("The audit trail of the history folder cannot be written, so nothing was changed on the "
+                            "logger. Check that you may write to %1 and that the disk has free space.")
+                             .arg(QDir::toNativeSeparators(historyDir())));
+    return false;
+}
+
+// A write or stop the logger confirmed, entered with the settings read back after it.
+void MainWindow::enterPendingAudit()
+{
+    if (m_pendingAudit.isEmpty())
+        return;
+    const QString action = m_pendingAudit;
+    m_pendingAudit.clear();
+    const DeviceParam& now = m_loglink->getDeviceParam();
+    const DeviceParam before = m_lastRead ? *m_lastRead : DeviceParam();
+    AuditFields fields{{QStringLiteral("serial"), now.serialNumber}};
+    QList<QPair<QString, AuditFields>> entries;
+    if (action == auditaction::settingsWritten()) {
+        fields.append({QStringLiteral("changes"), AuditTrail::settingsChanges(before, now)});
+        entries.append({action, fields});
+        if (before.recording == 0 && now.recording != 0)
+            entries.append({auditaction::recordingStarted(), {{QStringLiteral("serial"), now.serialNumber}}});
+    } else {
+        entries.append({action, fields});
+    }
+    for (const auto& e : entries) {
+        const AuditResult r = AuditTrail::append(historyDir(), e.first, e.second);
+        if (!r.ok) {
+            qCWarning(lcApp).noquote() << "MainWindow" << r.errorText;
+            QMessageBox::warning(this, QString(),
+                                 tr("The logger took the change, but the audit trail of the history folder could not "
+                                    "be written. Check that you may write to %1 and that the disk has free space.")
+                                     .arg(QDir::toNativeSeparators(historyDir())));
+            return;
+        }
+    }
 }
 
 void MainWindow::on_actionSetParameters_triggered(bool checked)
 {
     Q_UNUSED(checked);
 #ifdef LOGDESK_HAVE_SETFORM
+    if (!auditTrailUsable())
+        return;
     auto* dialog = new Setform(m_loglink, this, Qt::WindowFlags());
     m_setform = dialog;
     dialog->setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);

@@ -152,6 +152,12 @@ private:
     QToolButton* m_btnExit = nullptr;
     QString m_title;
     bool stopRequested = false;
+    // The audit trail: the settings as last read, and the action a write or stop waits to enter
+    // once the logger's settings are read back.
+    std::unique_ptr<DeviceParam> m_lastRead;
+    QString m_pendingAudit;
+    bool auditTrailUsable();
+    void enterPendingAudit();
     std::vector<std::unique_ptr<ViewEntry>> m_viewEntries;
     QString m_historyDir;
     bool m_accessHintShown = false;

@@ -897,6 +897,14 @@ HistoryIntegrity HistoryStore::verify(const QString& path)
     return opened.integrity;
 }
 
+void HistoryStore::checkIntegrity(QList<HistoryEntry>& entries)
+{
+    for (HistoryEntry& e : entries) {
+        e.integrity = e.readable ? verify(e.filePath).state : IntegrityState::Unreadable;
+        e.integrityChecked = true;
+    }
+}
+
 QString HistoryStore::fileNameFor(const Download& download)
 {
     QString name = QStringLiteral("ID%1").arg(int(download.device.deviceId), 3, 10, QLatin1Char('0'));

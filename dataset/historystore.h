@@ -70,6 +70,9 @@ struct DATASET_EXPORT HistoryEntry
     int formatVersion = 0;
     QString fingerprint;       // as stored at save (empty for files saved without one)
     qint64 savedAt = Download::kInvalidTime;
+    // Filled by HistoryStore::checkIntegrity (the catalog reads no samples, so it cannot know).
+    bool integrityChecked = false;
+    IntegrityState integrity = IntegrityState::Unreadable;
 };
 
 struct DATASET_EXPORT HistoryRemoveResult
@@ -109,6 +112,8 @@ public:
 
     // Reads the whole file and compares its fingerprint now with the one stored at save.
     static HistoryIntegrity verify(const QString& path);
+    // verify for every readable entry of a catalog, into its integrity fields.
+    static void checkIntegrity(QList<HistoryEntry>& entries);
 
     // The file name a download gets (before any "-2", "-3" added to keep names unique): device ID,
     // serial number and download time in local time, every character outside [A-Za-z0-9_-] replaced.

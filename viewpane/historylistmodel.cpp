@@ -62,6 +62,23 @@ QString HistoryListModel::errorText(HistoryError error)
     return QString();
 }
 
+QString HistoryListModel::integrityText(const HistoryEntry& e)
+{
+    if (!e.integrityChecked)
+        return QString();
+    switch (e.integrity) {
+    case IntegrityState::Intact:
+        return tr("Intact");
+    case IntegrityState::Modified:
+        return tr("MODIFIED");
+    case IntegrityState::NoFingerprint:
+        return tr("No fingerprint");
+    case IntegrityState::Unreadable:
+        break;
+    }
+    return QString();
+}
+
 int HistoryListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_entries.size();
@@ -106,11 +123,15 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const
             return e->count;
         case ColVerdict:
             return e->verdict == Verdict::Alarm ? tr("ALARM") : tr("OK");
+        case ColRecord:
+            return integrityText(*e);
         }
     } else if (role == Qt::ForegroundRole) {
         if (!e->readable)
             return QColor(0x80, 0x80, 0x80);
         if (index.column() == ColVerdict && e->verdict == Verdict::Alarm)
+            return QColor(0xc8, 0x10, 0x10);
+        if (e->integrityChecked && e->integrity == IntegrityState::Modified)
             return QColor(0xc8, 0x10, 0x10);
     } else if (role == Qt::ToolTipRole) {
         // A tool tip that looks like markup is read as markup: a file name is no markup.
@@ -132,6 +153,7 @@ QVariant HistoryListModel::headerData(int section, Qt::Orientation orientation, 
     case ColPeriod: return tr("Period");
     case ColCount: return tr("Samples");
     case ColVerdict: return tr("Verdict");
+    case ColRecord: return tr("Record");
     }
     return {};
 }

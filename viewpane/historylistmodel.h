@@ -7,13 +7,13 @@
 #include <QAbstractTableModel>
 #include <QList>
 
-// The stored downloads as rows: device, description, period, sample count, verdict. A file that
-// cannot be read is a row too, saying why.
+// The stored downloads as rows: device, description, period, sample count, verdict and whether the
+// record is still what was saved. A file that cannot be read is a row too, saying why.
 class VIEWPANE_EXPORT HistoryListModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { ColDevice = 0, ColDescription, ColPeriod, ColCount, ColVerdict, ColumnCount };
+    enum Column { ColDevice = 0, ColDescription, ColPeriod, ColCount, ColVerdict, ColRecord, ColumnCount };
 
     explicit HistoryListModel(QObject* parent = nullptr);
 
@@ -22,6 +22,8 @@ public:
 
     // The words a user reads for a history error.
     static QString errorText(HistoryError error);
+    // "Intact", "MODIFIED", "No fingerprint", or empty while not checked.
+    static QString integrityText(const HistoryEntry& e);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -5,6 +5,7 @@
 #include <csvexport.h>
 #include <download.h>
 #include <pdfreport.h>
+#include <audittrail.h>
 #include <reportcontent.h>
 #include <summary.h>
 #include <xlsxexport.h>
@@ -107,6 +108,14 @@ void ReportExporter::run(const ViewExport& what, bool spreadsheet)
     }
     m_folder = QFileInfo(path).absolutePath();
 
+    // An export is made only when the audit trail can enter it.
+    if (!what.historyFolder.isEmpty() && !AuditTrail::checkWritable(what.historyFolder).ok) {
+        QMessageBox::warning(what.parent, tr("Export"),
+                             tr("The audit trail of the history folder cannot be written, so nothing was exported. "
+                                "Check that you may write to the folder and that the disk has free space."));
+        return;
+    }
+
     // Progress with Cancel for large data; the dialog processes events while the export runs.
     std::unique_ptr<QProgressDialog> dialog;
     ExportProgress progress;
@@ -125,7 +134,9 @@ void ReportExporter::run(const ViewExport& what, bool spreadsheet)
         progress.cancelled = [d] { return d->wasCanceled(); };
     }
 
-    const ReportContent content(download, *what.summary);
+    ReportContent content(download, *what.summary);
+    if (what.record)
+        content.setRecord(*what.record);
     ExportResult result;
     switch (kind) {
     case Kind::Xlsx:
@@ -140,6 +151,25 @@ void ReportExporter::run(const ViewExport& what, bool spreadsheet)
     }
     dialog.reset();
     qCDebug(lcViewpane).noquote() << "ReportExporter::run" << path << result.ok << result.errorText;
+
+    if (result.ok && !what.historyFolder.isEmpty()) {
+        const QString format = kind == Kind::Xlsx ? QStringLiteral("xlsx") : kind == Kind::Csv ? QStringLiteral("csv")
+                                                                                               : QStringLiteral("pdf");
+        AuditFields fields{{QStringLiteral("path"), QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())},
+                           {QStringLiteral("format"), format},
+                           {QStringLiteral("sha256"), AuditTrail::fileSha256Hex(path)},
+                           {QStringLiteral("serial"), download.device.serialNumber}};
+        if (!what.historyFile.isEmpty())
+            fields.append({QStringLiteral("file"), QFileInfo(what.historyFile).fileName()});
+        const AuditResult audited = AuditTrail::append(what.historyFolder, auditaction::exportWritten(), fields);
+        if (!audited.ok) {
+            qCDebug(lcViewpane).noquote() << "ReportExporter::run" << audited.errorText;
+            QFile::remove(path);
+            result.ok = false;
+            result.errorText = tr("The audit trail of the history folder could not take the entry, so the file was "
+                                  "removed again.");
+        }
+    }
 
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     if (result.ok) {

@@ -8,6 +8,7 @@ class Download;
 class QWidget;
 class SampleChart;
 class Summary;
+struct ReportRecord;
 
 // What an export gets from the data view: the download shown, its figures, the chart (to draw
 // into a document), the user's language code and a window to parent its dialogs.
@@ -19,6 +20,9 @@ struct VIEWPANE_EXPORT ViewExport
     QString language;      // "EN" or "CN"
     QString suggestedName; // a file name without folder and suffix
     QWidget* parent = nullptr;
+    const ReportRecord* record = nullptr; // the record's integrity and sign-offs, when it is stored
+    QString historyFolder;                // whose audit trail enters the export
+    QString historyFile;                  // the stored download shown, if any
 };
 
 // The spreadsheet and PDF exports behind the data view's ExportToExcel and exportToPdf. The

@@ -10,8 +10,10 @@
 #include "viewexporter.h"
 #include "viewpane_log.h"
 
+#include <audittrail.h>
 #include <download.h>
 #include <historystore.h>
+#include <reportcontent.h>
 #include <loglink.h>
 #include <optionparam.h>
 #include <summary.h>
@@ -21,7 +23,12 @@
 #include <QCheckBox>
 #include <qcustomplot.h>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFormLayout>
+#include <QPlainTextEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -107,6 +114,7 @@ public:
     // The readable downloads selected in the list, in the list's order.
     QStringList selectedHistoryPaths() const;
     void compareSelectedHistory();
+    void signSelectedHistory();
     void onDownloadCompleted();
     void onProgress(int done, int total);
     void onVolumeWait(int attempt, int attempts);
@@ -127,6 +135,8 @@ public:
 
     Download download;
     Summary summary;
+    ReportRecord record;  // the shown download as a stored record
+    QString recordFile;   // its history file, empty when it is not stored
     bool hasData = false;
     bool downloading = false;
     bool stopping = false;      // Cancel was pressed; the download has not ended yet
@@ -154,6 +164,7 @@ public:
     QPushButton* openButton = nullptr;
     QPushButton* deleteButton = nullptr;
     QPushButton* compareButton = nullptr;
+    QPushButton* signButton = nullptr;
     QPushButton* refreshButton = nullptr;
 
     QPointer<QProgressDialog> progress;
@@ -334,7 +345,10 @@ void ViewpanePrivate::build()
     deleteButton->setObjectName(QStringLiteral("btnDeleteHistory"));
     refreshButton = new QPushButton(historyPage);
     refreshButton->setObjectName(QStringLiteral("btnRefreshHistory"));
+    signButton = new QPushButton(historyPage);
+    signButton->setObjectName(QStringLiteral("btnSignHistory"));
     buttons->addWidget(openButton);
+    buttons->addWidget(signButton);
     buttons->addWidget(deleteButton);
     compareButton = new QPushButton(historyPage);
     compareButton->setObjectName(QStringLiteral("btnCompareHistory"));
@@ -348,6 +362,7 @@ void ViewpanePrivate::build()
     QObject::connect(compareButton, &QPushButton::clicked, q, [this] { compareSelectedHistory(); });
     QObject::connect(historyView->selectionModel(), &QItemSelectionModel::selectionChanged, q,
                      [this] { compareButton->setEnabled(selectedHistoryPaths().size() >= 2); });
+    QObject::connect(signButton, &QPushButton::clicked, q, [this] { signSelectedHistory(); });
     QObject::connect(refreshButton, &QPushButton::clicked, q, [this] { refreshCatalog(); });
     QObject::connect(historyView, &QTableView::doubleClicked, q, [this] { openSelectedHistory(); });
 
@@ -379,6 +394,8 @@ void ViewpanePrivate::retranslate()
     compareButton->setText(Viewpane::tr("Compare"));
     compareButton->setAccessibleName(Viewpane::tr("Compare the selected downloads on one chart"));
     compareButton->setToolTip(Viewpane::tr("Select two or more downloads (Ctrl or Shift and click), then compare them"));
+    signButton->setText(Viewpane::tr("Sign…"));
+    signButton->setAccessibleName(Viewpane::tr("Sign off the selected download as reviewed, approved or rejected"));
     refreshButton->setText(Viewpane::tr("Refresh"));
     refreshButton->setAccessibleName(Viewpane::tr("Read the history folder again"));
     titleLabel->setAccessibleName(Viewpane::tr("Logger"));
@@ -428,7 +445,8 @@ void ViewpanePrivate::refreshCatalog()
         historyInfo->setText(Viewpane::tr("No history folder."));
         return;
     }
-    const QList<HistoryEntry> entries = HistoryStore::catalog(catalogPath);
+    QList<HistoryEntry> entries = HistoryStore::catalog(catalogPath);
+    HistoryStore::checkIntegrity(entries);
     const QString selected = [this] {
         const HistoryEntry* e = historyModel->entryAt(historyView->currentIndex().row());
         return e ? e->filePath : QString();
@@ -454,6 +472,7 @@ void ViewpanePrivate::refreshCatalog()
     historyView->resizeColumnToContents(HistoryListModel::ColPeriod);
     historyView->resizeColumnToContents(HistoryListModel::ColCount);
     historyView->resizeColumnToContents(HistoryListModel::ColVerdict);
+    historyView->resizeColumnToContents(HistoryListModel::ColRecord);
     // The newest readable download is where a user most likely wants to go.
     if (!historyView->currentIndex().isValid()) {
         for (int i = entries.size() - 1; i >= 0; --i) {
@@ -465,6 +484,7 @@ void ViewpanePrivate::refreshCatalog()
     }
     openButton->setEnabled(!entries.isEmpty());
     deleteButton->setEnabled(!entries.isEmpty());
+    signButton->setEnabled(!entries.isEmpty());
 }
 
 void ViewpanePrivate::openSelectedHistory()
@@ -477,6 +497,8 @@ void ViewpanePrivate::openSelectedHistory()
 void Viewpane::showDownload(const Download& download)
 {
     d->showDownload(download);
+    d->record = ReportRecord();
+    d->recordFile.clear();
     d->banner->hide();
     d->tabs->setCurrentWidget(d->dataPage);
     emit updateParam(&d->download.device, &d->download.data);
@@ -495,7 +517,18 @@ bool Viewpane::openHistoryFile(const QString& path)
         return false;
     }
     d->showDownload(std::move(r.download));
-    d->banner->hide();
+    d->record = ReportRecord();
+    d->record.stored = true;
+    d->record.integrity = r.integrity;
+    d->record.signOffs = AuditTrail::signOffs(QFileInfo(path).absolutePath(), r.integrity.fingerprint);
+    d->recordFile = QFileInfo(path).absoluteFilePath();
+    if (r.integrity.state == IntegrityState::Modified)
+        d->showBanner(tr("MODIFIED since it was saved: this stored download no longer matches the fingerprint it "
+                         "was saved with, so its values, settings or verdict were changed afterwards. Do not rely "
+                         "on it."),
+                      true);
+    else
+        d->banner->hide();
     d->tabs->setCurrentWidget(d->dataPage);
     emit updateParam(&d->download.device, &d->download.data);
     return true;
@@ -531,6 +564,73 @@ void ViewpanePrivate::compareSelectedHistory()
     }
     auto* window = new CompareWindow(std::move(comparison), q);
     window->show();
+}
+
+void ViewpanePrivate::signSelectedHistory()
+{
+    const HistoryEntry* e = historyModel->entryAt(historyView->currentIndex().row());
+    if (!e)
+        return;
+    const QString path = e->filePath;
+    const HistoryIntegrity integrity = HistoryStore::verify(path);
+    if (integrity.state != IntegrityState::Intact) {
+        QMessageBox::warning(q, Viewpane::tr("Sign"),
+                             integrity.state == IntegrityState::Modified
+                                 ? Viewpane::tr("This stored download was changed after it was saved. It cannot be signed.")
+                                 : Viewpane::tr("This stored download carries no fingerprint to sign (it was saved by an "
+                                                "older version, or cannot be read)."));
+        return;
+    }
+    const AuditActor actor = AuditActor::current();
+    QDialog dialog(q);
+    dialog.setWindowTitle(Viewpane::tr("Sign off a stored download"));
+    auto* form = new QFormLayout(&dialog);
+    auto* meaning = new QComboBox(&dialog);
+    meaning->setObjectName(QStringLiteral("cbSignMeaning"));
+    for (const QString& m : AuditTrail::signMeanings())
+        meaning->addItem(ReportContent::meaningText(m), m);
+    meaning->setAccessibleName(Viewpane::tr("Meaning of the sign-off"));
+    auto* comment = new QPlainTextEdit(&dialog);
+    comment->setObjectName(QStringLiteral("teSignComment"));
+    comment->setTabChangesFocus(true);
+    comment->setAccessibleName(Viewpane::tr("Comment"));
+    comment->setMinimumHeight(70);
+    auto* note = new QLabel(Viewpane::tr("Signed as %1 on %2. The sign-off is entered in the audit trail with your "
+                                         "operating-system account and the record's fingerprint %3. It attributes the "
+                                         "review to the account you are logged in as; it is not a password-checked "
+                                         "electronic signature.")
+                                .arg(actor.name.isEmpty() || actor.name == actor.user
+                                         ? actor.user
+                                         : QStringLiteral("%1 (%2)").arg(actor.name, actor.user),
+                                     actor.host, integrity.fingerprint.left(16) + QStringLiteral("…")),
+                            &dialog);
+    note->setWordWrap(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(Viewpane::tr("Sign"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(new QLabel(Viewpane::tr("Stored download:")), new QLabel(e->fileName));
+    form->addRow(Viewpane::tr("Meaning:"), meaning);
+    form->addRow(Viewpane::tr("Comment:"), comment);
+    form->addRow(note);
+    form->addRow(buttons);
+    dialog.resize(460, dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const HistoryOpenResult opened = HistoryStore::open(path);
+    const AuditResult r = AuditTrail::appendSignOff(QFileInfo(path).absolutePath(), QFileInfo(path).fileName(),
+                                                    opened.download.device.serialNumber, integrity.fingerprint,
+                                                    meaning->currentData().toString(), comment->toPlainText());
+    if (!r.ok) {
+        qCDebug(lcViewpane).noquote() << "Viewpane::signSelectedHistory" << r.errorText;
+        QMessageBox::warning(q, Viewpane::tr("Sign"),
+                             Viewpane::tr("The sign-off could not be entered in the audit trail. Check that you may "
+                                          "write to the history folder and that the disk has free space."));
+        return;
+    }
+    if (recordFile == QFileInfo(path).absoluteFilePath())
+        record.signOffs = AuditTrail::signOffs(QFileInfo(path).absolutePath(), integrity.fingerprint);
+    QMessageBox::information(q, Viewpane::tr("Sign"), Viewpane::tr("The sign-off was entered in the audit trail."));
 }
 
 void ViewpanePrivate::deleteSelectedHistory()
@@ -782,6 +882,15 @@ void ViewpanePrivate::onDownloadCompleted()
     if (unanswered.isEmpty())
         saved = HistoryStore::save(value, historyFolder);
     showDownload(std::move(value));
+    record = ReportRecord();
+    recordFile.clear();
+    if (saved.ok) {
+        record.stored = true;
+        record.integrity.state = IntegrityState::Intact;
+        record.integrity.fingerprint = saved.fingerprint;
+        record.integrity.savedAt = saved.savedAt;
+        recordFile = saved.filePath;
+    }
     tabs->setCurrentWidget(dataPage);
     QApplication::restoreOverrideCursor();
     if (!unanswered.isEmpty()) {
@@ -818,6 +927,9 @@ ViewExport ViewpanePrivate::exportRequest()
     what.language = language;
     what.suggestedName = HistoryStore::fileNameFor(download);
     what.parent = q;
+    what.record = &record;
+    what.historyFolder = historyFolder;
+    what.historyFile = recordFile;
     return what;
 }
 

@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTranslator>
 #include <QTableView>
@@ -125,6 +127,7 @@ private slots:
     void timeAxisLabelsNeverOverlap();
     void historyListsUnreadableFilesAndOpensGoodOnes();
     void exportsGoThroughTheRegisteredExporter();
+    void modifiedRecordIsMarkedAndOpensWithABanner();
 };
 
 void TestViewpane::downloadIsShownStoredAndReported()
@@ -555,6 +558,42 @@ void TestViewpane::exportsGoThroughTheRegisteredExporter()
     QCOMPARE(exporter.excel, 1);
     QCOMPARE(exporter.pdf, 1);
     QVERIFY(exporter.seen && exporter.seen->count() == 10);
+}
+
+void TestViewpane::modifiedRecordIsMarkedAndOpensWithABanner()
+{
+    QTemporaryDir history;
+    const HistorySaveResult intact = HistoryStore::save(syntheticDownload(300), history.path());
+    Download other = syntheticDownload(200);
+    other.device.serialNumber = QStringLiteral("SN-OTHER");
+    const HistorySaveResult changed = HistoryStore::save(other, history.path());
+    QVERIFY(intact.ok && changed.ok);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tamper"));
+        db.setDatabaseName(changed.filePath);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("UPDATE meta SET value = 'OK' WHERE key = 'verdict'")));
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("UPDATE device SET value = value + 20 WHERE field = 'highTemp'")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tamper"));
+
+    Viewpane view(nullptr, Global::Normal);
+    view.resize(1000, 640);
+    view.getHistoryCatalog(history.path());
+    auto* list = view.findChild<QTableView*>(QStringLiteral("tblHistory"));
+    QStringList states;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        states << list->model()->index(r, HistoryListModel::ColRecord).data().toString();
+    states.sort();
+    QCOMPARE(states, (QStringList{QStringLiteral("Intact"), QStringLiteral("MODIFIED")}));
+
+    auto* banner = view.findChild<QLabel*>(QStringLiteral("lblBanner"));
+    QVERIFY(view.openHistoryFile(changed.filePath));
+    QVERIFY(!banner->isHidden());
+    QVERIFY(banner->text().contains(QStringLiteral("MODIFIED")));
+    QVERIFY(view.openHistoryFile(intact.filePath));
+    QVERIFY(banner->isHidden());
 }
 
 QTEST_MAIN(TestViewpane)
