@@ -174,11 +174,19 @@ void Comport::portReadyRead()
     }
 
     QByteArray full;
+    bool complete = false;
     {
         QMutexLocker locker(&m_mutex);
         m_buffer.append(bytes);
-        if (m_buffer.size() >= kMaxBurstBytes)
+        complete = m_complete && m_complete(m_buffer);
+        if (complete || m_buffer.size() >= kMaxBurstBytes)
             full.swap(m_buffer);
+    }
+    if (complete) {
+        // Waiting out the gap would only add idle time: nothing more belongs to this burst.
+        m_timer->stop();
+        emit readyRead(full);
+        return;
     }
     if (!full.isEmpty()) {
         // No frame is this long: the decoder rejects it and the request is asked again, while

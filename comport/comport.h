@@ -8,6 +8,8 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
+#include <functional>
+
 class QTimer;
 
 // SerialDevice over a QSerialPort. Writes whole frames without waiting; gathers received bytes
@@ -33,6 +35,12 @@ public:
     // Milliseconds of silence that end a burst; 0 or less delivers every read at once.
     void setSampleInterval(int interval);
     int sampleInterval() const { return m_sampleInterval; }
+
+    // Tells whether the bytes gathered so far are one whole message of the protocol spoken on the
+    // line. Such a burst is handed over at once instead of after the quiet gap; anything else
+    // (a message still coming, bytes that cannot be read as one) still waits for the gap.
+    using CompleteCheck = std::function<bool(const QByteArray& burst)>;
+    void setCompleteCheck(CompleteCheck check) { m_complete = std::move(check); }
 
     // The reason of the last failed open (for example a permission error), empty otherwise.
     QString lastError() const { return m_lastError; }
@@ -61,6 +69,7 @@ protected:
     QString m_location;
     QTimer* m_timer = nullptr;
     int m_sampleInterval = 50;
+    CompleteCheck m_complete;
     QMutex m_mutex;
     QString m_lastError;
     bool m_failing = false; // the device went away; the port closes on the next turn of the loop

@@ -20,8 +20,12 @@
 
 namespace {
 
+// The volume is looked for every tenth of a second for eleven seconds; the wait is reported
+// once a second, as attempt 1 to 11.
 constexpr int kVolumeAttempts = 11;
 constexpr int kAttemptWaitMs = 1000;
+constexpr int kVolumePollMs = 100;
+constexpr int kPollsPerAttempt = kAttemptWaitMs / kVolumePollMs;
 constexpr int kEventSliceMs = 100;
 
 // Waits while handling every kind of event, in slices of at most 100 ms. Each slice sleeps until
@@ -73,7 +77,7 @@ bool Loglink::readStoreDataFromCSV()
 
     // Events handled while waiting may destroy the handler.
     const QPointer<Loglink> alive(this);
-    for (int attempt = 1; attempt <= kVolumeAttempts; ++attempt) {
+    for (int poll = 0; poll < kVolumeAttempts * kPollsPerAttempt; ++poll) {
         if (m_stopDownload)
             return false;
         for (const auto& identity : qAsConst(identities)) {
@@ -83,11 +87,14 @@ bool Loglink::readStoreDataFromCSV()
         }
         if (!m_flashvol->getDisks().isEmpty())
             break;
-        qCDebug(lcLoglink).noquote() << "Loglink::readStoreDataFromCSV" << "no volume yet, attempt" << attempt;
-        emit volumeWait(attempt, kVolumeAttempts);
-        if (!alive)
-            return false;
-        waitProcessingEvents(kAttemptWaitMs, &m_stopDownload, alive);
+        if (poll % kPollsPerAttempt == 0) {
+            const int attempt = poll / kPollsPerAttempt + 1;
+            qCDebug(lcLoglink).noquote() << "Loglink::readStoreDataFromCSV" << "no volume yet, attempt" << attempt;
+            emit volumeWait(attempt, kVolumeAttempts);
+            if (!alive)
+                return false;
+        }
+        waitProcessingEvents(kVolumePollMs, &m_stopDownload, alive);
         if (!alive || m_stopDownload)
             return false;
     }

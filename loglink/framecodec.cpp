@@ -92,6 +92,12 @@ Loglink::FrameCheck Loglink::checkFrame(const QByteArray& chunk)
     return holdsLayout(*route, chunk) ? FrameCheck::Decodable : FrameCheck::ShortReply;
 }
 
+bool Loglink::isCompleteFrame(const QByteArray& chunk)
+{
+    return chunk.size() >= kHeaderSize && quint8(chunk[0]) == kHeader0 && quint8(chunk[1]) == kHeader1
+           && chunk.size() == quint8(chunk[2]) + kFrameOverhead;
+}
+
 bool Loglink::isWholeReply(const QByteArray& frame)
 {
     if (frame.size() <= kIdOffset)

@@ -11,6 +11,9 @@ Loglink::Loglink(QObject* parent)
 {
     m_plugport = new Plugport(kVendorId, kProductId, this);
     m_device = m_plugport;
+    // A reply is handed up as soon as its header and length say it is whole; the quiet gap
+    // still ends a reply that is cut short, damaged or still coming.
+    m_plugport->setCompleteCheck(&Loglink::isCompleteFrame);
     // The finder is a widget and cannot be a child of this QObject; deleted in the destructor.
     m_flashvol = new Flashvol();
     initConnect();

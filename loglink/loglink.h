@@ -92,6 +92,9 @@ public:
         Decodable,  // decoded; a success when its id is that of the request in flight
     };
     static FrameCheck checkFrame(const QByteArray& chunk);
+    // Whether received bytes are exactly one frame by its header and length byte, so the
+    // transport can hand them over without waiting for the line to go quiet.
+    static bool isCompleteFrame(const QByteArray& chunk);
     // Whether a frame holds every byte its decoder reads (the text of a length-prefixed reply
     // included). Mark data under its 17 bytes counts as whole: it is ignored and acknowledged.
     static bool isWholeReply(const QByteArray& frame);

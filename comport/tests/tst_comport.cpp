@@ -65,6 +65,7 @@ private slots:
     void cleanup();
 
     void readsWithinTheGapBecomeOneBurst();
+    void completeMessageIsHandedOverWithoutTheGap();
     void lineThatNeverGoesQuietIsHandedOverInBoundedBursts();
     void repliesFartherApartThanTheGapBecomeTwoBursts();
     void zeroIntervalDeliversEveryReadAtOnce();
@@ -141,6 +142,33 @@ void ComportTest::readsWithinTheGapBecomeOneBurst()
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 10000);
     QCOMPARE(burst(spy, 0), QByteArray("\x5a\xa5\x01\x02\x03\x04"));
     QVERIFY(!m_port->timer()->isActive());
+}
+
+// A message the check calls whole goes up at once; one split by a pause (its first part not
+// whole) still waits for the gap and comes up as one burst; surplus bytes wait for the gap.
+void ComportTest::completeMessageIsHandedOverWithoutTheGap()
+{
+    m_port->setSampleInterval(60000);
+    m_port->setCompleteCheck([](const QByteArray& bytes) { return bytes.size() == 4 && bytes.startsWith('M'); });
+    QVERIFY(openOn(*m_port, *m_pty));
+    QSignalSpy spy(m_port.get(), &SerialDevice::readyRead);
+
+    QVERIFY(m_pty->send("Mabc"));
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 10000);
+    QCOMPARE(burst(spy, 0), QByteArray("Mabc"));
+    QVERIFY(!m_port->timer()->isActive());
+
+    QVERIFY(m_pty->send("Ma"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_port->timer()->isActive(), 5000);
+    QTest::qWait(50);
+    QVERIFY(m_pty->send("bc"));
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 10000);
+    QCOMPARE(burst(spy, 1), QByteArray("Mabc"));
+
+    m_port->setSampleInterval(30);
+    QVERIFY(m_pty->send("Mabcd"));
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 3, 10000);
+    QCOMPARE(burst(spy, 2), QByteArray("Mabcd"));
 }
 
 void ComportTest::repliesFartherApartThanTheGapBecomeTwoBursts()
