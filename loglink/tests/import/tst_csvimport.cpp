@@ -192,7 +192,7 @@ void TestCsvImport::waitsForTheVolumeToAppear()
     const QString volume = parent.filePath("volume");
     Loglink link;
     link.setVolumeRoot(volume);
-    // Attempts at about 0, 1 and 2 seconds: the volume shows up between the second and third.
+    // The volume is looked for every tenth of a second: it is found soon after it shows up.
     QElapsedTimer clock;
     clock.start();
     bool created = false;
@@ -203,7 +203,7 @@ void TestCsvImport::waitsForTheVolumeToAppear()
     const qint64 elapsed = clock.elapsed();
     QVERIFY(created);
     QCOMPARE(link.getDataStore().temperatures, QList<double>{1.0});
-    QVERIFY2(elapsed >= 1900 && elapsed < 8000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed >= 1450 && elapsed < 8000, qPrintable(QString::number(elapsed)));
 }
 
 void TestCsvImport::givesUpWhenTheVolumeNeverAppears()
