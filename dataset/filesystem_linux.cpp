@@ -1,10 +1,13 @@
 #include "filesystem_p.h"
+#include "fileops.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <climits>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,3 +78,27 @@ bool nameTaken(const QString& path)
 }
 
 } // namespace filesystem
+
+namespace fileops {
+
+bool replace(const QString& from, const QString& to, int* errnum)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (errnum)
+        *errnum = errno;
+    return false;
+}
+
+bool nameFits(const QString& fileName)
+{
+    return QFile::encodeName(fileName).size() <= NAME_MAX;
+}
+
+void failWritesInsteadOfSignals()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+} // namespace fileops

@@ -1,8 +1,10 @@
 #include "filesystem_p.h"
+#include "fileops.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <windows.h>
 
 namespace filesystem {
@@ -65,3 +67,46 @@ bool nameTaken(const QString& path)
 }
 
 } // namespace filesystem
+
+namespace fileops {
+
+bool replace(const QString& from, const QString& to, int* errnum)
+{
+    if (MoveFileExW(filesystem::nativePath(from).c_str(), filesystem::nativePath(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    if (errnum) {
+        switch (GetLastError()) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            *errnum = EACCES;
+            break;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            *errnum = ENOSPC;
+            break;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            *errnum = ENOENT;
+            break;
+        case ERROR_FILENAME_EXCED_RANGE:
+            *errnum = ENAMETOOLONG;
+            break;
+        default:
+            *errnum = EIO;
+        }
+    }
+    return false;
+}
+
+bool nameFits(const QString& fileName)
+{
+    return fileName.size() <= MAX_PATH - 5; // 255 characters
+}
+
+void failWritesInsteadOfSignals()
+{
+    // No such signals: failed writes already come back as errors.
+}
+
+} // namespace fileops

@@ -2,6 +2,8 @@
 
 #include "report_log.h"
 
+#include <fileops.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,8 +11,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -19,6 +19,31 @@ constexpr qint64 kCopyChunk = 1 << 20;
 QString nativePath(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// The file a path names once every link on the way is followed, one at a time (a relative one
+// from its own folder), whether that file exists yet or not. Empty for a loop of links.
+QString followLinks(const QString& path)
+{
+    constexpr int kMaxLinks = 40;
+    QString p = path;
+    for (int i = 0; i < kMaxLinks; ++i) {
+        const QFileInfo info(p);
+        if (!info.isSymLink())
+            return p;
+        const QString next = info.symLinkTarget();
+        if (next.isEmpty())
+            return p;
+        p = next;
+    }
+    return QString();
+}
+
+// Writers fill a file of this short name beside the target, so that a target of the longest
+// name the file system allows can still be written.
+QString temporaryPattern(const QString& folder)
+{
+    return folder + QLatin1String("/.logdesk-XXXXXX.tmp");
 }
 
 } // namespace
@@ -56,11 +81,25 @@ QString ExportFile::describeError(int errnum, const QString& path)
         return tr("The folder of %1 does not exist.").arg(where);
     case ENAMETOOLONG:
         return tr("The name %1 is too long.").arg(where);
+    case ELOOP:
+        return tr("The links of %1 lead round in a circle.").arg(where);
     case 0:
         return tr("%1 could not be written.").arg(where);
     default:
         return tr("%1 could not be written: %2.").arg(where, QString::fromLocal8Bit(std::strerror(errnum)));
     }
+}
+
+QString ExportFile::finalPath(const QString& path)
+{
+    const QFileInfo given(path);
+    if (path.isEmpty() || (given.exists() && !given.isFile()))
+        return QString();
+    const QString target = followLinks(given.absoluteFilePath());
+    const QFileInfo info(target);
+    // The folder's own links count too: two ways to one folder are one folder.
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? target : QDir(folder).filePath(info.fileName());
 }
 
 bool ExportFile::fail(int errnum, const QString& path)
@@ -94,22 +133,27 @@ bool ExportFile::resolveTarget()
         setError(tr("No file name was given."));
         return false;
     }
-    QFileInfo info(m_path);
-    // Writing through a link replaces the file it points to, not the link.
-    if (info.isSymLink()) {
-        m_target = info.symLinkTarget();
-        info = QFileInfo(m_target);
-    } else {
-        m_target = info.absoluteFilePath();
-    }
-    if (info.isDir())
+    const QFileInfo given(m_path);
+    if (given.isDir())
         return fail(EISDIR, m_path);
-    m_inPlace = info.exists() && !info.isFile();
+    // A device or a pipe (standard output among them, through its links) is written as it is.
+    m_inPlace = given.exists() && !given.isFile();
+    if (m_inPlace) {
+        m_target = given.absoluteFilePath();
+        return true;
+    }
+    // Writing through links replaces the file at the end of them and leaves every link as it is.
+    m_target = followLinks(given.absoluteFilePath());
+    if (m_target.isEmpty())
+        return fail(ELOOP, m_path);
+    const QFileInfo info(m_target);
     // A file its owner made read-only is not replaced behind their back.
     if (info.isFile() && !info.isWritable())
         return fail(EACCES, m_path);
-    if (!m_inPlace && !QFileInfo(info.absolutePath()).isDir())
+    if (!QFileInfo(info.absolutePath()).isDir())
         return fail(ENOENT, m_path);
+    if (!fileops::nameFits(info.fileName()))
+        return fail(ENAMETOOLONG, m_path);
     return true;
 }
 
@@ -126,8 +170,7 @@ bool ExportFile::open()
         return true;
     }
     const QFileInfo info(m_target);
-    m_temp = std::make_unique<QTemporaryFile>(info.absolutePath() + QLatin1String("/.") + info.fileName()
-                                              + QLatin1String(".XXXXXX"));
+    m_temp = std::make_unique<QTemporaryFile>(temporaryPattern(info.absolutePath()));
     errno = 0;
     if (!m_temp->open()) {
         const int err = errno;
@@ -148,7 +191,7 @@ bool ExportFile::openNamed()
         pattern = QDir::tempPath() + QLatin1String("/logdesk-export.XXXXXX");
     } else {
         const QFileInfo info(m_target);
-        pattern = info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".XXXXXX");
+        pattern = temporaryPattern(info.absolutePath());
     }
     m_temp = std::make_unique<QTemporaryFile>(pattern);
     errno = 0;
@@ -253,11 +296,9 @@ bool ExportFile::commit()
     QFile::setPermissions(temp, old.exists() ? old.permissions()
                                              : QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                    | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(temp.toStdWString()),
-                            std::filesystem::path(m_target.toStdWString()), ec);
-    if (ec) {
-        fail(ec.value(), m_path);
+    int err = 0;
+    if (!fileops::replace(temp, m_target, &err)) {
+        fail(err, m_path);
         discard();
         return false;
     }

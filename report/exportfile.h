@@ -51,6 +51,10 @@ public:
     QString path() const { return m_path; }
     bool writesInPlace() const { return m_inPlace; }
 
+    // The file a target names in the end (links followed), to tell whether two targets, or a
+    // target and a source, are one file. Empty for a target written in place (a device, a pipe).
+    static QString finalPath(const QString& path);
+
     // A plain sentence for a system error number met while writing path.
     static QString describeError(int errnum, const QString& path);
 

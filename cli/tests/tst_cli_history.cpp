@@ -22,6 +22,7 @@ class TestCliHistory : public QObject
 private slots:
     void initTestCase();
     void downloadSavesAndExports();
+    void exportsToNamesInAnyScriptUnderAnyLocale();
     void historyListShowExportDelete();
     void historyListOfMissingFolderOrFile();
     void badTargetsCostNoDownload();
@@ -101,6 +102,30 @@ void TestCliHistory::downloadSavesAndExports()
     QCOMPARE(again.json().value("history").toObject().value("replaced").toArray().first().toString(), saved);
     QVERIFY(again.err.contains("replaced"));
     QCOMPARE(QDir(m_history).entryList({"*.d"}, QDir::Files).size(), 1);
+}
+
+// Names the file system allows are written whatever the locale, from a folder of such a name too.
+void TestCliHistory::exportsToNamesInAnyScriptUnderAnyLocale()
+{
+    const QStringList stored = QDir(m_history).entryList({QStringLiteral("*.d")}, QDir::Files);
+    QCOMPARE(stored.size(), 1);
+    const QString source = QDir(m_history).absoluteFilePath(stored.first());
+    QDir dir(m_dir.path());
+    QVERIFY(dir.mkpath(QStringLiteral("Téléchargements/温度")));
+    QVERIFY(dir.cd(QStringLiteral("Téléchargements/温度")));
+    const QByteArray locale = qgetenv("LC_ALL");
+    for (const char* l : {"C", "C.UTF-8"}) {
+        qputenv("LC_ALL", l);
+        const QString csv = dir.filePath(QStringLiteral("é-%1.csv").arg(QLatin1String(l)));
+        const QString xlsx = dir.filePath(QStringLiteral("✓ 😀 %1.xlsx").arg(QLatin1String(l)));
+        const QString pdf = dir.filePath(QStringLiteral("温度记录 %1.pdf").arg(QLatin1String(l)));
+        const CliRun run = runCli({"history", "export", source, "--csv", csv, "--xlsx", xlsx, "--pdf", pdf});
+        QVERIFY2(run.finished && run.exitCode == 0, run.describe());
+        for (const QString& f : {csv, xlsx, pdf})
+            QVERIFY2(QFileInfo(f).size() > 1000, qPrintable(f));
+    }
+    qputenv("LC_ALL", locale);
+    QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 6);
 }
 
 void TestCliHistory::historyListShowExportDelete()

@@ -47,6 +47,10 @@
         <translation>名称 %1 太长。</translation>
     </message>
     <message>
+        <source>The links of %1 lead round in a circle.</source>
+        <translation>%1 的链接首尾相连，形成了循环。</translation>
+    </message>
+    <message>
         <location filename="../exportfile.cpp" line="60" />
         <source>%1 could not be written.</source>
         <translation>无法写入 %1。</translation>

@@ -52,6 +52,10 @@ private slots:
     void followsSymbolicLink();
     void devicesAndPipesAreWrittenInPlace();
     void noPermission();
+    void namesInAnyScript_data();
+    void namesInAnyScript();
+    void chainOfLinksWritesTheFinalFile();
+    void longestNamesAreWrittenAndLongerOnesRefused();
 };
 
 void TestExportFile::replacesOnlyOnCommit()
@@ -169,6 +173,79 @@ void TestExportFile::noPermission()
     QVERIFY(!writeStreamed(dir.filePath(QStringLiteral("x.csv")), "x", &error));
     QVERIFY2(error.contains(QStringLiteral("no permission")), qPrintable(error));
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void TestExportFile::namesInAnyScript_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Chinese") << QString() << QStringLiteral("温度记录.pdf");
+    QTest::newRow("accented, in an accented folder") << QStringLiteral("Téléchargements")
+                                                     << QStringLiteral("température.xlsx");
+    QTest::newRow("emoji and symbols") << QString() << QStringLiteral("✓ 🌡 café.csv");
+}
+
+// Whatever the locale: the C++ library's own is "C" in every program that does not set one.
+void TestExportFile::namesInAnyScript()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QString where = dir.path();
+    if (!folder.isEmpty()) {
+        QVERIFY(QDir(where).mkdir(folder));
+        where = QDir(where).filePath(folder);
+    }
+    const QString path = QDir(where).filePath(name);
+    QString error;
+    QVERIFY2(writeStreamed(path, "first", &error), qPrintable(error));
+    QVERIFY2(writeStreamed(path, "second", &error), qPrintable(error));
+    QCOMPARE(readAll(path), QByteArray("second"));
+    QCOMPARE(entries(where), QStringList{name});
+}
+
+void TestExportFile::chainOfLinksWritesTheFinalFile()
+{
+    // top.pdf -> l1/mid.pdf -> ../real/final.pdf, the last one relative to its own folder.
+    QTemporaryDir dir;
+    QDir d(dir.path());
+    QVERIFY(d.mkdir(QStringLiteral("l1")) && d.mkdir(QStringLiteral("real")));
+    const QString final = d.filePath(QStringLiteral("real/final.pdf"));
+    QVERIFY(::symlink("../real/final.pdf", QFile::encodeName(d.filePath(QStringLiteral("l1/mid.pdf"))).constData()) == 0);
+    QVERIFY(::symlink("l1/mid.pdf", QFile::encodeName(d.filePath(QStringLiteral("top.pdf"))).constData()) == 0);
+
+    QString error;
+    // Dangling at first: the file at the end is made; then it is replaced.
+    for (const QByteArray& content : {QByteArray("new"), QByteArray("newer")}) {
+        QVERIFY2(writeStreamed(d.filePath(QStringLiteral("top.pdf")), content, &error), qPrintable(error));
+        QCOMPARE(readAll(final), content);
+        QVERIFY(QFileInfo(d.filePath(QStringLiteral("top.pdf"))).isSymLink());
+        QVERIFY(QFileInfo(d.filePath(QStringLiteral("l1/mid.pdf"))).isSymLink());
+        QCOMPARE(entries(d.filePath(QStringLiteral("real"))), QStringList{QStringLiteral("final.pdf")});
+        QCOMPARE(entries(d.filePath(QStringLiteral("l1"))), QStringList{QStringLiteral("mid.pdf")});
+    }
+
+    // Links that lead round in a circle are refused, and say so.
+    QVERIFY(::symlink("b.csv", QFile::encodeName(d.filePath(QStringLiteral("a.csv"))).constData()) == 0);
+    QVERIFY(::symlink("a.csv", QFile::encodeName(d.filePath(QStringLiteral("b.csv"))).constData()) == 0);
+    QVERIFY(!writeStreamed(d.filePath(QStringLiteral("a.csv")), "x", &error));
+    QVERIFY2(error.contains(QStringLiteral("circle")), qPrintable(error));
+}
+
+void TestExportFile::longestNamesAreWrittenAndLongerOnesRefused()
+{
+    QTemporaryDir dir;
+    // 255 bytes, the most a name may have: 4 + 83 * 3 + 2.
+    const QString longest = QStringLiteral("data") + QString(83, QChar(0x6E29)) + QStringLiteral(".x");
+    QCOMPARE(QFile::encodeName(longest).size(), 255);
+    QString error;
+    QVERIFY2(writeStreamed(dir.filePath(longest), "long", &error), qPrintable(error));
+    QCOMPARE(readAll(dir.filePath(longest)), QByteArray("long"));
+
+    ExportFile tooLong(dir.filePath(QLatin1Char('a') + longest));
+    QVERIFY(!tooLong.openNamed());
+    QVERIFY2(tooLong.errorString().contains(QStringLiteral("too long")), qPrintable(tooLong.errorString()));
+    QCOMPARE(entries(dir.path()), QStringList{longest});
 }
 
 QTEST_GUILESS_MAIN(TestExportFile)
