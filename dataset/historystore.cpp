@@ -3,6 +3,7 @@
 #include "audittrail.h"
 #include "dataset_log.h"
 #include "filesystem_p.h"
+#include "folderlock.h"
 #include "recordfields_p.h"
 #include "samplecodec_p.h"
 
@@ -37,6 +38,14 @@ namespace {
 constexpr qint64 kApplicationId = 0x4C474448; // "LGDH"
 const char kTempPattern[] = ".logdesk-XXXXXX.tmp";
 constexpr qint64 kStaleTempSeconds = 24 * 3600;
+
+// What a history file may hold at most, so that a hostile one costs bounded time and memory.
+constexpr int kMaxSchemaEntries = 64;
+constexpr int kMaxFieldRows = 1000;      // meta, device, store_info
+constexpr int kMaxFieldBytes = 64 * 1024; // a field's name or value
+constexpr int kMaxMarks = 1000000;
+// The tables of the format, each a plain table.
+const char* const kTables[] = {"meta", "device", "store_info", "marks", "sample_blocks"};
 
 QString connectionName()
 {
@@ -367,17 +376,72 @@ public:
         }
         if (*version < 1)
             return damaged(QStringLiteral("It carries no format version."));
-        return true;
+        q.finish();
+        return checkSchema();
     }
 
-    bool readPairs(const QString& sql, Values* out)
+    // Only plain tables by the format's names: a view or a virtual table in the place of one
+    // could run any query (an endless one) on reading, and computed columns compute.
+    bool checkSchema()
     {
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
-        if (!q.exec(sql))
+        if (!q.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master LIMIT %1").arg(kMaxSchemaEntries + 1)))
             return queryFailed(q);
-        while (q.next())
+        QHash<QString, QString> types;
+        int entries = 0;
+        while (q.next()) {
+            if (++entries > kMaxSchemaEntries)
+                return damaged(QStringLiteral("It holds too many tables."));
+            const QString type = q.value(0).toString();
+            const QString name = q.value(1).toString();
+            const QString sql = q.value(2).toString().trimmed();
+            const bool virtualTable = type == QLatin1String("table")
+                && !sql.startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive);
+            types.insert(name.toLower(), virtualTable ? QStringLiteral("virtual table") : type);
+        }
+        if (q.lastError().isValid())
+            return queryFailed(q);
+        q.finish();
+        for (const char* table : kTables) {
+            const QString name = QLatin1String(table);
+            const QString type = types.value(name);
+            if (type.isEmpty())
+                return damaged(QStringLiteral("The table %1 is missing.").arg(name));
+            if (type != QLatin1String("table"))
+                return damaged(QStringLiteral("%1 is a %2, not a table.").arg(name, type));
+            // Hidden (computed or virtual) columns: table_xinfo marks them.
+            if (!q.exec(QStringLiteral("PRAGMA table_xinfo(%1)").arg(name)))
+                return queryFailed(q);
+            while (q.next()) {
+                if (q.value(6).toInt() != 0)
+                    return damaged(QStringLiteral("The table %1 has computed columns.").arg(name));
+            }
+            q.finish();
+        }
+        return true;
+    }
+
+    // The name/value rows of a table, a bounded number of bounded size.
+    bool readPairs(const QString& table, const char* nameColumn, Values* out)
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        const QString name = QLatin1String(nameColumn);
+        if (!q.exec(QStringLiteral("SELECT %1, CASE WHEN length(value) > %3 OR length(%1) > %3 THEN NULL ELSE value END, "
+                                   "length(value) > %3 OR length(%1) > %3 FROM %2 LIMIT %4")
+                        .arg(name, table)
+                        .arg(kMaxFieldBytes)
+                        .arg(kMaxFieldRows + 1)))
+            return queryFailed(q);
+        int rows = 0;
+        while (q.next()) {
+            if (++rows > kMaxFieldRows)
+                return damaged(QStringLiteral("The table %1 holds too many rows.").arg(table));
+            if (q.value(2).toInt() != 0)
+                return damaged(QStringLiteral("A field of the table %1 is too long.").arg(table));
             out->insert(q.value(0).toString(), q.value(1));
+        }
         if (q.lastError().isValid())
             return queryFailed(q);
         return true;
@@ -448,7 +512,7 @@ public:
     bool device(DeviceParam* p)
     {
         Values v;
-        if (!readPairs(QStringLiteral("SELECT field, value FROM device"), &v))
+        if (!readPairs(QStringLiteral("device"), "field", &v))
             return false;
 #define GET_INT(n) if (!integer(v, #n, &p->n)) return false;
 #define GET_REAL(n) if (!real(v, #n, &p->n)) return false;
@@ -464,7 +528,7 @@ public:
     bool data(DataParam* p)
     {
         Values v;
-        if (!readPairs(QStringLiteral("SELECT field, value FROM store_info"), &v))
+        if (!readPairs(QStringLiteral("store_info"), "field", &v))
             return false;
         DATASET_DATA_INT_FIELDS(GET_INT)
         DATASET_DATA_REAL_FIELDS(GET_REAL)
@@ -489,7 +553,7 @@ public:
 
     bool meta(Values* m)
     {
-        if (!readPairs(QStringLiteral("SELECT key, value FROM meta"), m))
+        if (!readPairs(QStringLiteral("meta"), "key", m))
             return false;
         if (!m->contains(QStringLiteral("sample_count")))
             return damaged(QStringLiteral("The sample count is missing."));
@@ -528,9 +592,12 @@ public:
     {
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT time, temperature, humidity FROM marks ORDER BY seq")))
+        if (!q.exec(QStringLiteral("SELECT time, temperature, humidity FROM marks ORDER BY seq LIMIT %1")
+                        .arg(kMaxMarks + 1)))
             return queryFailed(q);
         while (q.next()) {
+            if (out->size() >= kMaxMarks)
+                return damaged(QStringLiteral("It holds too many marks."));
             DownloadMark m;
             if (!seconds(q.value(0), QStringLiteral("time of a mark"), &m.time))
                 return false;
@@ -548,8 +615,13 @@ public:
     {
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT first_index, count, times, temperatures, humidities, checksum "
-                                   "FROM sample_blocks ORDER BY seq")))
+        // A column longer than its block's samples can fill is never read in.
+        const int maxBlob = samplecodec::kBlockSamples * 8 + 64;
+        if (!q.exec(QStringLiteral("SELECT first_index, count, CASE WHEN length(times) > %1 THEN NULL ELSE times END, "
+                                   "CASE WHEN length(temperatures) > %1 THEN NULL ELSE temperatures END, "
+                                   "CASE WHEN length(humidities) > %1 THEN NULL ELSE humidities END, checksum "
+                                   "FROM sample_blocks ORDER BY seq")
+                        .arg(maxBlob)))
             return queryFailed(q);
         // Reserve only what the file vouches for by its count, and never more than a sane maximum.
         const int reserve = qMin(expected, 16 * samplecodec::kBlockSamples);
@@ -708,6 +780,15 @@ HistorySaveResult HistoryStore::save(const Download& download, const QString& fo
     }
     QFile::setPermissions(tempPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 
+    // Naming the file, finding older downloads of the same recording and removing them are one step
+    // for every process saving into this folder: two saves of one recording at once would otherwise
+    // each remove the other's file. Without the lock the download is still stored, and nothing removed.
+    FolderLock lock(dir.path());
+    const bool locked = lock.lock();
+    if (!locked)
+        qCWarning(lcDataset).noquote() << "HistoryStore::save" << lock.errorString()
+                                       << "Older downloads of the same recording are kept.";
+
     // Never over anything: a name in use, whatever it is, makes the next one be tried.
     const QString base = fileNameFor(download);
     QString target;
@@ -752,7 +833,7 @@ HistorySaveResult HistoryStore::save(const Download& download, const QString& fo
     // The same recording downloaded again: the newer download holds at least the older one's samples.
     const QString serial = download.device.serialNumber;
     const qint64 first = download.firstTime();
-    if (!serial.isEmpty() && first != Download::kInvalidTime) {
+    if (locked && !serial.isEmpty() && first != Download::kInvalidTime) {
         for (const HistoryEntry& e : catalog(dir.path())) {
             if (!e.readable || e.filePath == target || e.serialNumber != serial || e.firstTime != first
                 || e.count > download.count())
@@ -850,16 +931,23 @@ QList<HistoryEntry> HistoryStore::catalog(const QString& folder)
     return entries;
 }
 
-HistoryRemoveResult HistoryStore::remove(const QString& path)
+HistoryRemoveResult HistoryStore::remove(const QString& path, RemoveScope scope)
 {
     HistoryRemoveResult r;
     const QFileInfo fi(path);
     if (!fi.exists() && !fi.isSymLink()) {
         r.error = HistoryError::NotFound;
         r.errorText = QStringLiteral("%1: The file does not exist.").arg(QDir::toNativeSeparators(path));
-    } else if (!fi.isFile() || fi.suffix().compare(suffix(), Qt::CaseInsensitive) != 0) {
+    } else if (fi.isSymLink() || !fi.isFile() || fi.suffix().compare(suffix(), Qt::CaseInsensitive) != 0) {
         r.error = HistoryError::NotAFile;
         r.errorText = QStringLiteral("%1: It is not a history file.").arg(QDir::toNativeSeparators(path));
+    } else if (HistoryEntry e; scope == RemoveScope::HistoryFilesOnly && !readEntry(path, &e)
+                               && e.error != HistoryError::Damaged
+                               && e.error != HistoryError::NewerVersion) {
+        // Only what is a history file goes, a damaged one or one of a newer program included:
+        // never a file of another kind that merely ends in ".d".
+        r.error = e.error;
+        r.errorText = e.errorText;
     } else {
         const QString folder = fi.absolutePath();
         const AuditResult auditable = AuditTrail::checkWritable(folder);

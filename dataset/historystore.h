@@ -19,7 +19,7 @@ enum class HistoryError : quint8 {
     WriteFailed,     // save: the file could not be written (disk full, no permission); nothing was left behind
     NotFound,        // open/remove: no such file
     NotAFile,        // open/remove: a folder, device or link, never touched
-    NotHistoryFile,  // open: not a history file (not SQLite, or SQLite of another program)
+    NotHistoryFile,  // open/remove: not a history file (not SQLite, or SQLite of another program)
     Damaged,         // open: a history file that cannot be read completely
     NewerVersion,    // open: a history file of a newer program
     RemoveFailed,    // remove: the file could not be deleted
@@ -106,9 +106,14 @@ public:
     // folder gives an empty list.
     static QList<HistoryEntry> catalog(const QString& folder);
 
-    // Deletes one history file (a regular file of suffix "d" only), with its entry in the audit
-    // trail of the file's folder.
-    static HistoryRemoveResult remove(const QString& path);
+    enum class RemoveScope {
+        HistoryFilesOnly, // a file of another kind that ends in ".d" is refused (NotHistoryFile)
+        AnyListedFile,    // what the catalog listed as unreadable goes too, as the user chose it there
+    };
+    // Deletes one history file, with its entry in the audit trail of the file's folder: a regular
+    // file of suffix "d" that is one, damaged or not. Links and folders are refused (NotAFile) and
+    // left alone.
+    static HistoryRemoveResult remove(const QString& path, RemoveScope scope = RemoveScope::HistoryFilesOnly);
 
     // Reads the whole file and compares its fingerprint now with the one stored at save.
     static HistoryIntegrity verify(const QString& path);

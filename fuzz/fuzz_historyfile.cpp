@@ -1,7 +1,8 @@
 // Damaged and hostile history files through HistoryStore::open and the catalog: neither may crash,
 // and whatever opens must save and open again unchanged.
 //
-// An input that starts like an SQLite database is the whole file. Any other input is a list of
+// An input that starts like an SQLite database is the whole file (fuzz/corpus/fuzz_historyfile holds
+// such files made to hang a reader: a table of the format replaced by an endless view). Any other input is a list of
 // patches to a valid history file made at start-up (a whole file is too big for the fuzzer's
 // inputs): the first byte picks the file, then records of [offset: 3 bytes LE][length: 1 byte][bytes],
 // the offset taken modulo the file's size.

@@ -16,6 +16,11 @@ for t in "${targets[@]}"; do
   name=$(basename "$t")
   corpus="$build/fuzz-corpus/$name"
   mkdir -p "$corpus"
+  # Inputs that once hung or crashed a target start every run (fuzz/corpus/<target>/).
+  seeds="$(dirname "${BASH_SOURCE[0]}")/../fuzz/corpus/$name"
+  if [ -d "$seeds" ]; then
+    cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
+  fi
   echo "fuzz: $name for ${seconds}s"
   log="$build/fuzz-$name.log"
   # Qt's debug log off: it slows the targets by a third and grows the log without end.

@@ -650,7 +650,8 @@ void ViewpanePrivate::deleteSelectedHistory()
     if (answer != QMessageBox::Yes)
         return;
     const QString path = e->filePath;
-    const HistoryRemoveResult r = HistoryStore::remove(path);
+    // The list showed the file and the user chose it there, readable or not.
+    const HistoryRemoveResult r = HistoryStore::remove(path, HistoryStore::RemoveScope::AnyListedFile);
     if (!r.ok) {
         qCDebug(lcViewpane).noquote() << "Viewpane::deleteSelectedHistory" << path << r.errorText;
         PlainMessage::information(q, Viewpane::tr("Delete"),

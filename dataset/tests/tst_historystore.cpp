@@ -172,6 +172,9 @@ private slots:
     void fingerprintFindsWhatWasChanged_data();
     void fingerprintFindsWhatWasChanged();
     void saveAndRemoveAreInTheAuditTrail();
+    void hostileFilesAreRefusedAtOnce_data();
+    void hostileFilesAreRefusedAtOnce();
+    void removeTakesOnlyHistoryFiles();
 
 private:
     QScopedPointer<QTemporaryDir> m_dir;
@@ -659,6 +662,77 @@ void TestHistoryStore::saveAndRemoveAreInTheAuditTrail()
     QVERIFY2(refused.errorText.contains(QStringLiteral("audit trail")), qPrintable(refused.errorText));
     QCOMPARE(HistoryStore::remove(kept.filePath).error, HistoryError::AuditFailed);
     QCOMPARE(allNames(folder()), QStringList{QFileInfo(kept.filePath).fileName()}); // and the trail
+void TestHistoryStore::hostileFilesAreRefusedAtOnce_data()
+{
+    QTest::addColumn<QStringList>("sql");
+    const QString endless = QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) ");
+    QTest::newRow("meta an endless view") << QStringList{
+        "DROP TABLE meta", "CREATE VIEW meta(key, value) AS " + endless + "SELECT 'sample_count', n FROM r"};
+    QTest::newRow("device an endless view") << QStringList{
+        "DROP TABLE device", "CREATE VIEW device(field, value) AS " + endless + "SELECT 'x' || n, n FROM r"};
+    QTest::newRow("marks a view") << QStringList{"DROP TABLE marks",
+                                                 "CREATE VIEW marks(seq, time, temperature, humidity) AS SELECT 1, 2, 3, 4"};
+    QTest::newRow("a computed column") << QStringList{
+        "DROP TABLE store_info", "CREATE TABLE store_info(field TEXT, raw, value AS (zeroblob(raw)))"};
+    QTest::newRow("a table missing") << QStringList{"DROP TABLE sample_blocks"};
+    QTest::newRow("too many rows") << QStringList{
+        "INSERT INTO device " + endless + "SELECT 'extra' || n, n FROM r LIMIT 5000"};
+    QTest::newRow("a field too long") << QStringList{"UPDATE device SET value = zeroblob(1000000) WHERE field = 'description'"};
+}
+
+// A file made to hang or exhaust whatever reads it is refused as damaged by everything that
+// lists or opens the folder, quickly.
+void TestHistoryStore::hostileFilesAreRefusedAtOnce()
+{
+    QFETCH(QStringList, sql);
+    const QString path = saved(regular(100));
+    QVERIFY(!path.isEmpty());
+    runSql(path, sql);
+
+    const HistoryOpenResult opened = HistoryStore::open(path);
+    QVERIFY(!opened.ok);
+    QCOMPARE(opened.error, HistoryError::Damaged);
+    const QList<HistoryEntry> entries = HistoryStore::catalog(folder());
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.first().error, HistoryError::Damaged);
+    // The same recording saved again looks through the folder too, and keeps the hostile file.
+    Download again = regular(100);
+    again.downloadedAt += 60;
+    const HistorySaveResult r = HistoryStore::save(again, folder());
+    QVERIFY(r.ok);
+    QVERIFY(r.replacedPaths.isEmpty());
+    // Damaged, but a history file: it may be deleted.
+    QVERIFY(HistoryStore::remove(path).ok);
+}
+
+void TestHistoryStore::removeTakesOnlyHistoryFiles()
+{
+    const QString kept = saved(regular(10));
+    QVERIFY(!kept.isEmpty());
+    QDir dir(folder());
+    auto write = [&dir](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(QStringLiteral("module.d"), "module app;\nvoid main() {}\n");
+    write(QStringLiteral("empty.d"), QByteArray());
+    runSql(dir.filePath(QStringLiteral("foreign.d")), {"CREATE TABLE t(x)"});
+    QVERIFY(QFile::link(kept, dir.filePath(QStringLiteral("link.d"))));
+    const QList<QPair<QString, HistoryError>> refused = {{"module.d", HistoryError::NotHistoryFile},
+                                                         {"empty.d", HistoryError::NotHistoryFile},
+                                                         {"foreign.d", HistoryError::NotHistoryFile},
+                                                         {"link.d", HistoryError::NotAFile}};
+    for (const auto& c : refused) {
+        const HistoryRemoveResult r = HistoryStore::remove(dir.filePath(c.first));
+        QVERIFY2(!r.ok, qPrintable(c.first));
+        QCOMPARE(r.error, c.second);
+        QVERIFY(QFileInfo(dir.filePath(c.first)).isSymLink() || QFileInfo::exists(dir.filePath(c.first)));
+    }
+    QVERIFY(QFileInfo::exists(kept));
+    // What the list showed as unreadable goes when the user chose it there.
+    QVERIFY(HistoryStore::remove(dir.filePath(QStringLiteral("module.d")), HistoryStore::RemoveScope::AnyListedFile).ok);
+    QVERIFY(HistoryStore::remove(kept).ok);
 }
 
 QTEST_GUILESS_MAIN(TestHistoryStore)
