@@ -90,7 +90,9 @@ void TestHistoryConcurrency::twoSavesOfOneRecordingAtOnceKeepOne()
         }
         QVERIFY2(mine.size() == 1, qPrintable(QStringLiteral("round %1: %2 files").arg(round).arg(mine.size())));
         QCOMPARE(HistoryStore::open(mine.first()).download, recording());
-        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+        // No temporary file or lock left behind.
+        QCOMPARE(QDir(folder).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 }
 

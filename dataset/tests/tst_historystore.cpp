@@ -662,6 +662,8 @@ void TestHistoryStore::saveAndRemoveAreInTheAuditTrail()
     QVERIFY2(refused.errorText.contains(QStringLiteral("audit trail")), qPrintable(refused.errorText));
     QCOMPARE(HistoryStore::remove(kept.filePath).error, HistoryError::AuditFailed);
     QCOMPARE(allNames(folder()), QStringList{QFileInfo(kept.filePath).fileName()}); // and the trail
+}
+
 void TestHistoryStore::hostileFilesAreRefusedAtOnce_data()
 {
     QTest::addColumn<QStringList>("sql");
