@@ -107,7 +107,9 @@ QVector<ChartColumn> minMaxColumns(const QVector<qint64>& times, const QVector<d
         if (previous != std::numeric_limits<qint64>::min() && (t - previous > gapSeconds || t < previous))
             gap = true;
         previous = t;
-        const int c = std::clamp(int(double(t - from) / span * out.size()), 0, int(out.size()) - 1);
+        // In double until clamped: a clock set back by years puts a sample far outside the range.
+        const double at = double(t - from) / span * out.size();
+        const int c = at <= 0 ? 0 : at >= out.size() - 1 ? int(out.size()) - 1 : int(at);
         ChartColumn& col = out[c];
         if (col.empty) {
             col.empty = false;
@@ -121,6 +123,20 @@ QVector<ChartColumn> minMaxColumns(const QVector<qint64>& times, const QVector<d
         gap = false;
     }
     return out;
+}
+
+ChartSpan chartTimeSpan(const QVector<qint64>& times)
+{
+    ChartSpan span;
+    bool any = false;
+    for (const qint64 t : times) {
+        if (t == std::numeric_limits<qint64>::min())
+            continue;
+        span.from = any ? std::min(span.from, t) : t;
+        span.to = any ? std::max(span.to, t) : t;
+        any = true;
+    }
+    return span;
 }
 
 ReportChart::ReportChart(const ReportContent& content) : m_content(content)
@@ -220,8 +236,9 @@ void ReportChart::draw(QPainter& p, const QRectF& area, double pt) const
         verticalTitle(m_content.humidityHeader(), area.right() - lineH / 2, kHumidityColour);
 
     // Time axis: steps of whole local minutes, hours or days.
-    const qint64 from = s.firstTime;
-    const qint64 to = std::max(s.lastTime, s.firstTime + 1);
+    const ChartSpan timeSpan = chartTimeSpan(d.times);
+    const qint64 from = timeSpan.from;
+    const qint64 to = std::max(timeSpan.to, timeSpan.from + 1);
     const qint64 span = to - from;
     static const qint64 kSteps[] = {60, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400,
                                     172800, 432000, 604800, 1209600, 2592000, 7776000, 31536000};
@@ -298,7 +315,7 @@ void ReportChart::draw(QPainter& p, const QRectF& area, double pt) const
     p.setPen(QPen(Qt::black, 0.5 * pt));
     p.setBrush(QColor(0xFF, 0xC1, 0x07));
     for (const DownloadMark& mark : d.marks) {
-        if (mark.time == Download::kInvalidTime)
+        if (mark.time == Download::kInvalidTime || mark.time < from || mark.time > to)
             continue;
         const QPointF at(xOf(mark.time), tr_.y(m_content.displayTemperature(mark.temperature), plot));
         QPainterPath tri;

@@ -23,6 +23,15 @@ struct REPORT_EXPORT ChartColumn
 REPORT_EXPORT QVector<ChartColumn> minMaxColumns(const QVector<qint64>& times, const QVector<double>& values,
                                                  qint64 from, qint64 to, int columns, qint64 gapSeconds);
 
+// The earliest and the latest valid sample time: the chart's time axis. Not the first and the last
+// sample's, as a logger whose clock was set back (a battery change) writes times that go backwards.
+struct ChartSpan
+{
+    qint64 from = 0;
+    qint64 to = 0;
+};
+REPORT_EXPORT ChartSpan chartTimeSpan(const QVector<qint64>& times);
+
 // Draws the download's chart as vector paths: temperature (and humidity on a second axis) over
 // local time, the alarm limits as dashed lines with the ranges beyond them tinted, and the marks.
 class REPORT_EXPORT ReportChart

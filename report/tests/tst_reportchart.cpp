@@ -11,6 +11,7 @@ class TestReportChart : public QObject
 private slots:
     void columnsKeepExtremes();
     void gapsBreakTheLine();
+    void clockSetBackYearsStaysOnTheChart();
 };
 
 void TestReportChart::columnsKeepExtremes()
@@ -47,6 +48,24 @@ void TestReportChart::gapsBreakTheLine()
         gaps += !c.empty && c.gapBefore ? 1 : 0;
     QCOMPARE(gaps, 3);
     QVERIFY(cols.at(1).gapBefore == false && !cols.at(1).empty);
+}
+
+// A battery change set the clock from 2026 back to 2000 within one recording.
+void TestReportChart::clockSetBackYearsStaysOnTheChart()
+{
+    const qint64 y2026 = 1767225600, y2000 = 946684800;
+    const QVector<qint64> times{y2026, y2026 + 60, y2000, y2000 + 60};
+    const QVector<double> values{1, 2, 3, 4};
+    const ChartSpan span = chartTimeSpan(times);
+    QCOMPARE(span.from, y2000);
+    QCOMPARE(span.to, y2026 + 60);
+    const QVector<ChartColumn> cols = minMaxColumns(times, values, span.from, span.to, 100, 180);
+    QCOMPARE(cols.first().minimum, 3.0);
+    QCOMPARE(cols.last().maximum, 2.0);
+    // Samples far before the range (as the first and last sample's times gave it) land in its
+    // first column, without an overflow.
+    const QVector<ChartColumn> narrow = minMaxColumns(times, values, y2026, y2026 + 1, 100, 180);
+    QCOMPARE(narrow.first().maximum, 4.0);
 }
 
 QTEST_GUILESS_MAIN(TestReportChart)
