@@ -77,6 +77,10 @@ Download importDownload(const QString& csv, double* seconds)
     link.getDeviceParam().lowTemp = 2;
     link.getDeviceParam().htAlarmMode = 1;
     link.getDeviceParam().ltAlarmMode = 2;
+    link.getDataParam().highTemp = 8;
+    link.getDataParam().lowTemp = 2;
+    link.getDataParam().alarmMode1 = 1;
+    link.getDataParam().alarmMode2 = 2;
     link.getDeviceParam().downloadUnit = 0;
     QElapsedTimer clock;
     clock.start();

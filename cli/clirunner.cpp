@@ -9,6 +9,7 @@
 
 #include <centralstore.h>
 #include <download.h>
+#include <downloadpolicy.h>
 #include <historystore.h>
 #include <reportcontent.h>
 #include <exportfile.h>
@@ -310,42 +311,22 @@ void CliRunner::onReadStoreDataCompleted()
 {
     if (m_step != Step::Downloading)
         return;
-    // The handler's own verdict: only a store information read that failed costs the samples.
-    switch (m_link->lastDownloadOutcome()) {
-    case Loglink::DownloadOutcome::RequestsFailed:
-        finish(ExitLogger, QStringLiteral("the logger did not answer the store information request, so the "
-                                          "samples were not imported"));
+    prepareDownload();
+    const FinishedDownload& f = *m_finished;
+    switch (f.end) {
+    case DownloadEnd::NotAnswered:
+    case DownloadEnd::Cancelled: // the tool never stops a download itself
+        finish(ExitLogger, f.errorText);
         return;
-    case Loglink::DownloadOutcome::ImportFailed:
+    case DownloadEnd::ImportFailed:
         finish(ExitImport, QStringLiteral("the sample import failed: %1").arg(importFailureReason()));
         return;
-    case Loglink::DownloadOutcome::Cancelled: // the tool never stops a download itself
-        finish(ExitLogger, QStringLiteral("the download was stopped before its samples were imported"));
-        return;
-    case Loglink::DownloadOutcome::None:
-    case Loglink::DownloadOutcome::Ok:
+    case DownloadEnd::Read:
+    case DownloadEnd::Empty:
         break;
     }
-    const Loglink::ImportReport import = m_link->lastImport();
-    const int announced = m_link->getDataParam().recordCount;
-    if (import.unreadableRows > 0)
-        warn(QStringLiteral("%1 of %2 rows of the sample file could not be read; they are kept with an invalid "
-                            "time or the value 0 (\"unreadableRows\" in the output)")
-                 .arg(import.unreadableRows)
-                 .arg(import.rows));
-    // The announced count stops at 65535; a file may hold more, never fewer.
-    if (import.rows < announced)
-        warn(QStringLiteral("the logger announced %1 records, but its sample file holds %2").arg(announced).arg(import.rows));
-    const QList<quint8> failed = m_link->lastDownloadFailedRequests();
-    if (!failed.isEmpty()) {
-        QStringList names;
-        for (quint8 id : failed)
-            names << downloadRequestName(id);
-        warn(QStringLiteral("the logger did not answer: %1; the samples are complete, these parts are left "
-                            "out (\"incomplete\" in the output)")
-                 .arg(names.join(QStringLiteral(", "))));
-    }
-    prepareDownload();
+    for (const QString& warning : f.warnings)
+        warn(warning);
     if (!printDownload()) {
         finish(ExitUsage, QStringLiteral("cannot write the standard output"));
         return;
@@ -355,27 +336,28 @@ void CliRunner::onReadStoreDataCompleted()
             finish(ExitUsage, QStringLiteral("cannot write %1: %2").arg(m_options.csvFile, m_csv->errorString()));
             return;
         }
-        const QString unaudited = auditExport(m_options, m_options.csvFile, QStringLiteral("csv"), *m_download);
+        const QString unaudited = auditExport(m_options, m_options.csvFile, QStringLiteral("csv"), f.download);
         if (!unaudited.isEmpty()) {
             finish(ExitHistory, unaudited);
             return;
         }
     }
     ReportRecord record;
-    if (m_saved && m_saved->ok) {
+    const bool stored = f.store == DownloadStore::Stored;
+    if (stored) {
         record.stored = true;
         record.integrity.state = IntegrityState::Intact;
-        record.integrity.fingerprint = m_saved->fingerprint;
-        record.integrity.savedAt = m_saved->savedAt;
+        record.integrity.fingerprint = f.saved.fingerprint;
+        record.integrity.savedAt = f.saved.savedAt;
     }
-    const QString exportFailed = writeExports(*m_download, *m_summary, m_options, false, m_err,
-                                              m_saved && m_saved->ok ? m_saved->filePath : QString(), &record);
+    const QString exportFailed = writeExports(f.download, f.summary, m_options, false, m_err,
+                                              stored ? f.saved.filePath : QString(), &record);
     if (!exportFailed.isEmpty()) {
         finish(ExitUsage, exportFailed);
         return;
     }
-    if (m_saved && !m_saved->ok) {
-        finish(ExitHistory, QStringLiteral("the download was not saved to the history: %1").arg(m_saved->errorText));
+    if (f.store != DownloadStore::NotAsked && f.store != DownloadStore::Stored) {
+        finish(ExitHistory, f.errorText);
         return;
     }
     finish(ExitOk);
@@ -400,28 +382,13 @@ void CliRunner::onGuardTimeout()
 QString CliRunner::importFailureReason() const
 {
     const Loglink::ImportReport report = m_link->lastImport();
-    const QString path = QDir::toNativeSeparators(report.path);
-    switch (report.error) {
-    case Loglink::ImportError::NoVolume:
-        if (m_options.volume.isEmpty())
-            return QStringLiteral("the logger's storage volume was not found");
+    // The volume the user named with --volume: say what is wrong with it.
+    if (report.error == Loglink::ImportError::NoVolume && !m_options.volume.isEmpty()) {
         if (QFileInfo(m_options.volume).exists())
             return QStringLiteral("%1 is a file, not a folder").arg(m_options.volume);
         return QStringLiteral("the volume folder %1 does not exist").arg(m_options.volume);
-    case Loglink::ImportError::FolderUnreadable:
-        return QStringLiteral("cannot read the folder %1: permission denied").arg(path);
-    case Loglink::ImportError::NoSampleFile:
-        return QStringLiteral("no CSV file in the top folder of %1").arg(path);
-    case Loglink::ImportError::FileUnreadable:
-        return QStringLiteral("cannot read %1: %2").arg(path, report.detail);
-    case Loglink::ImportError::FileTooLarge:
-        return QStringLiteral("%1 is too large to import (%2 bytes; at most %3)")
-            .arg(path, report.detail)
-            .arg(Loglink::kMaxSampleFileBytes);
-    case Loglink::ImportError::None:
-        break;
     }
-    return QStringLiteral("the samples could not be imported");
+    return DownloadPolicy::importFailureText(report);
 }
 
 void CliRunner::finishAudited(const QString& action)

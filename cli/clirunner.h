@@ -16,6 +16,7 @@ class QIODevice;
 class Summary;
 struct HistorySaveResult;
 struct CentralSendOutcome;
+struct FinishedDownload;
 class ExportFile;
 class QTimer;
 
@@ -85,9 +86,7 @@ private:
     Loglink* m_link = nullptr;
     QTimer* m_guard = nullptr;
     std::unique_ptr<ExportFile> m_csv;
-    std::unique_ptr<Download> m_download;
-    std::unique_ptr<Summary> m_summary;
-    std::unique_ptr<HistorySaveResult> m_saved;
+    std::unique_ptr<FinishedDownload> m_finished;
     std::unique_ptr<CentralSendOutcome> m_upload;
     std::unique_ptr<ProgressLine> m_progress;
     QVector<FieldAssignment> m_assignments;

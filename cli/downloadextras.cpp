@@ -10,6 +10,7 @@
 
 #include <centralstore.h>
 #include <download.h>
+#include <downloadpolicy.h>
 #include <historystore.h>
 #include <loglink.h>
 #include <summary.h>
@@ -36,21 +37,16 @@ void CliRunner::prepareDownload()
         m_progress->clear();
         m_err->write(QStringLiteral("logdesk-cli: %1 rows imported\n").arg(m_link->getDataStore().temperatures.size()).toUtf8());
     }
-    m_download = std::make_unique<Download>(Download::fromRecords(m_link->getDeviceParam(), m_link->getDataParam(),
-                                                                   m_link->getDataStore(),
-                                                                   m_link->lastImport().unreadableRows));
-    m_summary = std::make_unique<Summary>(Summary::compute(*m_download));
-    if (!m_options.save)
-        return;
-    m_saved = std::make_unique<HistorySaveResult>(HistoryStore::save(*m_download, historyDirOf(m_options)));
-    if (m_saved->ok) {
-        for (const QString& older : m_saved->replacedPaths)
+    m_finished = std::make_unique<FinishedDownload>(
+        DownloadPolicy::finish(*m_link, m_options.save ? historyDirOf(m_options) : QString()));
+    if (m_finished->store == DownloadStore::Stored) {
+        for (const QString& older : m_finished->saved.replacedPaths)
             warn(QStringLiteral("the history held an earlier download of the same recording, %1; the new one "
                                 "replaced it")
                      .arg(QDir::toNativeSeparators(older)));
         if (!databaseOf(m_options).isEmpty())
             m_upload = std::make_unique<CentralSendOutcome>(
-                sendToDatabase(m_options, *m_download, *m_summary, *m_saved, m_err));
+                sendToDatabase(m_options, m_finished->download, m_finished->summary, m_finished->saved, m_err));
     }
 }
 
@@ -58,10 +54,10 @@ void CliRunner::writeDownloadExtras(JsonWriter& w) const
 {
     w.newline();
     w.key("summary");
-    writeSummaryJson(w, *m_download, *m_summary);
-    if (m_saved && m_saved->ok) {
+    writeSummaryJson(w, m_finished->download, m_finished->summary);
+    if (m_finished->store == DownloadStore::Stored) {
         w.newline();
-        writeHistorySavedJson(w, *m_saved);
+        writeHistorySavedJson(w, m_finished->saved);
     }
     if (m_upload) {
         w.newline();

@@ -50,6 +50,8 @@ void writeSummaryJson(JsonWriter& w, const Download& download, const Summary& s)
     w.beginObject();
     w.key("count");
     w.value(qint64(s.count));
+    w.key("unreadableRows");
+    w.value(qint64(download.unreadableRows));
     w.key("intervalSeconds");
     w.value(qint64(s.intervalSeconds));
     w.key("firstTime");
@@ -95,6 +97,18 @@ void writeSummaryJson(JsonWriter& w, const Download& download, const Summary& s)
         w.value(a.threshold);
         w.key("delaySeconds");
         w.value(qint64(a.delaySeconds));
+        // The logger's settings now, where they differ from the recording's.
+        if (a.settingsChanged) {
+            w.key("now");
+            w.beginObject();
+            w.key("mode");
+            w.value(qint64(a.currentMode));
+            w.key("threshold");
+            w.value(a.currentThreshold);
+            w.key("delaySeconds");
+            w.value(qint64(a.currentDelaySeconds));
+            w.endObject();
+        }
         w.key("excursions");
         w.value(qint64(a.excursions));
         w.key("longestSeconds");

@@ -149,19 +149,23 @@ JSON:
   configTime, language, alarmInfo, markData); their parts of the output keep default values.
   It is empty when everything was read. The samples do not depend on them. "importedRows" is
   the number of rows taken from the logger's sample file, "unreadableRows" how many of them had
-  a time or a number that could not be read (kept with a null time or the value 0), and
-  "announcedCount" the record count the logger announced (at most 65535); standard error warns
-  when rows are unreadable or fewer than announced.
-  "summary": "count", "intervalSeconds", "firstTime", "lastTime"; "temperature" and
-  "humidity" (null without humidity) with "minimum", "minimumTime", "maximum", "maximumTime",
-  "average", and for temperature "mkt" (mean kinetic temperature, dH = 83.144 kJ/mol); "alarms",
-  one object per alarm of the logger ("alarm": highTemperature, lowTemperature, highHumidity,
-  lowHumidity) with "enabled", "mode" (1 Single, 2 Accumulation), "threshold", "delaySeconds",
-  "excursions", "longestSeconds", "totalSeconds" (samples out of range times the interval),
+  a time or a number that could not be read (kept with a null time or a null value, no
+  reading), and "announcedCount" the record count the logger announced (at most 65535);
+  standard error warns when rows are unreadable or fewer than announced.
+  "summary": "count", "unreadableRows", "intervalSeconds" (the recording's: the store
+  information's, or the median spacing of the samples where the two disagree), "firstTime",
+  "lastTime"; "temperature" and "humidity" (null without humidity) with "minimum",
+  "minimumTime", "maximum", "maximumTime", "average", and for temperature "mkt" (mean kinetic
+  temperature, dH = 83.144 kJ/mol), rows without a reading left out; "alarms", one object per
+  alarm of the logger ("alarm": highTemperature, lowTemperature, highHumidity, lowHumidity)
+  with the recording's own "enabled", "mode" (1 Single, 2 Accumulation), "threshold" and
+  "delaySeconds" (from its alarm information), "now" (the logger's settings now, only where
+  they differ), "excursions", "longestSeconds", "totalSeconds" (each sample out of range stands
+  for the time to the next sample, at most one interval; the last for one interval),
   "firstTime" (null when never out of range) and "verdict"; and the overall "verdict". A
-  verdict is "OK" or "ALARM": Single mode alarms on one excursion lasting at least the delay,
-  Accumulation on the time out of range adding up to the delay, a delay of 0 on the first
-  sample out of range.
+  verdict is "OK", "ALARM" or "UNKNOWN" (the settings or the alarm information were not read):
+  Single mode alarms on one excursion lasting at least the delay, Accumulation on the time out
+  of range adding up to the delay, a delay of 0 on the first sample out of range.
 
 CSV (--csv):
   a header line "time,temperature,humidity", then one line per sample: the time as

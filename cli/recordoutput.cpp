@@ -3,6 +3,8 @@
 #include "jsonwriter.h"
 #include "recordfields.h"
 
+#include <downloadpolicy.h>
+
 #include <QIODevice>
 
 #include <cmath>
@@ -106,18 +108,7 @@ bool writeSamplesCsv(QIODevice* out, const DataStore& store)
 
 QString downloadRequestName(quint8 id)
 {
-    // The reply each request fills, named as in the records.
-    static const struct {
-        quint8 id;
-        const char* name;
-    } kNames[] = {{0x01, "deviceParam"}, {0x02, "alarmParam"},  {0xA1, "serialNumber"},
-                  {0xA2, "description"}, {0xB5, "configTime"},  {0x03, "language"},
-                  {0xB2, "storeInfo"},   {0xB4, "alarmInfo"},   {0xB3, "markData"}};
-    for (const auto& entry : kNames) {
-        if (entry.id == id)
-            return QString::fromLatin1(entry.name);
-    }
-    return QStringLiteral("request%1").arg(id, 2, 16, QLatin1Char('0'));
+    return DownloadPolicy::requestName(id);
 }
 
 void writeRequestNames(JsonWriter& w, const QList<quint8>& ids)

@@ -9,6 +9,7 @@
 #include <centralstore.h>
 #include <devicepath.h>
 #include <download.h>
+#include <downloadpolicy.h>
 #include <historystore.h>
 #include <loglink.h>
 #include <plugport.h>
@@ -359,7 +360,8 @@ void WatchStation::onDownloadCompleted()
         endDownload(QStringLiteral("ok"), QString());
         return;
     case Loglink::DownloadOutcome::ImportFailed:
-        endDownload(QStringLiteral("failed"), QStringLiteral("the samples could not be imported from the logger's volume"));
+        endDownload(QStringLiteral("failed"), QStringLiteral("the sample import failed: %1")
+                                                  .arg(DownloadPolicy::importFailureText(m_link->lastImport())));
         return;
     default:
         endDownload(QStringLiteral("failed"), QStringLiteral("the logger did not answer"));
@@ -374,24 +376,21 @@ void WatchStation::endDownload(const QString& outcome, const QString& error)
     m_guard->stop();
     Loglink* link = m_link;
 
-    std::unique_ptr<Download> download;
-    std::unique_ptr<Summary> summary;
-    HistorySaveResult saved;
     std::unique_ptr<CentralSendOutcome> upload;
+    std::unique_ptr<FinishedDownload> finished;
     QString problem = error;
     if (outcome == QLatin1String("ok")) {
-        download = std::make_unique<Download>(
-            Download::fromRecords(link->getDeviceParam(), link->getDataParam(), link->getDataStore()));
-        summary = std::make_unique<Summary>(Summary::compute(*download));
-        if (m_options.save && !download->isEmpty()) {
-            saved = HistoryStore::save(*download, historyDirOf(m_options));
-            if (!saved.ok)
-                problem = QStringLiteral("the download could not be saved in the history: %1").arg(saved.errorText);
-            else if (!databaseOf(m_options).isEmpty())
-                upload = std::make_unique<CentralSendOutcome>(
-                    sendToDatabase(m_options, *download, *summary, saved, m_err));
-        }
+        finished = std::make_unique<FinishedDownload>(
+            DownloadPolicy::finish(*link, m_options.save ? historyDirOf(m_options) : QString()));
+        // An empty logger is no failure of the station's.
+        if (finished->store != DownloadStore::NotAsked && finished->store != DownloadStore::Stored
+            && finished->store != DownloadStore::NoSamples)
+            problem = finished->errorText;
+        if (finished->store == DownloadStore::Stored && !databaseOf(m_options).isEmpty())
+            upload = std::make_unique<CentralSendOutcome>(
+                sendToDatabase(m_options, finished->download, finished->summary, finished->saved, m_err));
     }
+    const Download* download = finished ? &finished->download : nullptr;
     const Logger logger = m_current;
     const QByteArray line = jsonLine([&](JsonWriter& w) {
         w.beginObject();
@@ -413,9 +412,9 @@ void WatchStation::endDownload(const QString& outcome, const QString& error)
             w.key("announced");
             w.value(qint64(download->announcedCount));
             w.key("summary");
-            writeSummaryJson(w, *download, *summary);
-            if (saved.ok)
-                writeHistorySavedJson(w, saved);
+            writeSummaryJson(w, *download, finished->summary);
+            if (finished->store == DownloadStore::Stored)
+                writeHistorySavedJson(w, finished->saved);
             if (upload)
                 writeUploadJson(w, *upload);
         }
@@ -426,6 +425,10 @@ void WatchStation::endDownload(const QString& outcome, const QString& error)
         w.endObject();
     });
     writeLine(line);
+    if (finished) {
+        for (const QString& warning : finished->warnings)
+            m_err->write(QStringLiteral("logdesk-cli: %1: %2\n").arg(logger.serialNumber, warning).toUtf8());
+    }
     if (!problem.isEmpty())
         m_err->write(QStringLiteral("logdesk-cli: %1: %2\n").arg(logger.serialNumber, problem).toUtf8());
     if (!m_options.configureFile.isEmpty() && !m_stopped) {

@@ -221,5 +221,20 @@ bool Download::operator==(const Download& other) const
         && sameColumn(humidities, other.humidities) && marks == other.marks
         && downloadUnit == other.downloadUnit && utcOffsetSeconds == other.utcOffsetSeconds
         && downloadedAt == other.downloadedAt && programVersion == other.programVersion
-        && announcedCount == other.announcedCount && unreadableRows == other.unreadableRows;
+        && announcedCount == other.announcedCount && unreadableRows == other.unreadableRows
+        && limitsKnown == other.limitsKnown;
+}
+
+bool Download::continues(const Download& earlier) const
+{
+    const int n = earlier.count();
+    if (n == 0 || n > count() || earlier.device.serialNumber != device.serialNumber
+        || earlier.times.size() != n || earlier.humidities.size() != n)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        if (times.at(i) != earlier.times.at(i) || !sameBits(temperatures.at(i), earlier.temperatures.at(i))
+            || !sameBits(humidities.at(i), earlier.humidities.at(i)))
+            return false;
+    }
+    return true;
 }

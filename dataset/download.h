@@ -47,6 +47,9 @@ public:
     QString programVersion;       // the program that made the download, e.g. "2.00"
     int announcedCount = 0;       // samples the logger announced (DataParam::recordCount)
     int unreadableRows = 0;       // rows of the logger's file that could not be read at all
+    // The settings and the recording's alarm information were read with the download, so the
+    // recording can be judged. Only a stored download is ever kept, and one is stored only then.
+    bool limitsKnown = true;
 
     // The download as it stands after Loglink's ReadStoreDataCompleted: copies of the records,
     // the samples converted to the compact columns, the time of the call as download time, this
@@ -76,6 +79,10 @@ public:
     static qint64 toUtcSeconds(const QDateTime& time);
     static QDateTime toLocalDateTime(qint64 utcSeconds);
     static QDateTime toUtcDateTime(qint64 utcSeconds);
+
+    // This download begins with every sample of the earlier one (times and values, bit for bit) and
+    // comes from the same logger: a later download of the same recording, so it may replace it.
+    bool continues(const Download& earlier) const;
 
     // Every stored field compared, the records included (doubles bit for bit, NaN equals NaN).
     bool operator==(const Download& other) const;

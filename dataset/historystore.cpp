@@ -706,8 +706,10 @@ bool readEntry(const QString& path, HistoryEntry* e)
                 e->deviceId = p.deviceId;
                 e->serialNumber = p.serialNumber;
                 e->description = p.description;
-                e->verdict = m.value(QStringLiteral("verdict")).toString() == QLatin1String("ALARM") ? Verdict::Alarm
-                                                                                                    : Verdict::Ok;
+                const QString verdict = m.value(QStringLiteral("verdict")).toString();
+                e->verdict = verdict == QLatin1String("ALARM")     ? Verdict::Alarm
+                    : verdict == QLatin1String("UNKNOWN") ? Verdict::Unknown
+                                                          : Verdict::Ok;
                 e->formatVersion = version;
                 e->fingerprint = m.value(QStringLiteral("fingerprint")).toString();
                 r.seconds(m.value(QStringLiteral("saved_at")), QStringLiteral("save time"), &e->savedAt);
@@ -837,6 +839,11 @@ HistorySaveResult HistoryStore::save(const Download& download, const QString& fo
         for (const HistoryEntry& e : catalog(dir.path())) {
             if (!e.readable || e.filePath == target || e.serialNumber != serial || e.firstTime != first
                 || e.count > download.count())
+                continue;
+            // Only an earlier download of this very recording: a logger whose clock restarts at the
+            // same time after a battery change begins every recording at the same instant.
+            const HistoryOpenResult older = open(e.filePath);
+            if (!older.ok || !download.continues(older.download))
                 continue;
             if (QFile::remove(e.filePath)) {
                 qCDebug(lcDataset) << "HistoryStore::save replaced" << e.filePath;

@@ -92,9 +92,10 @@ public:
 
     // Writes the download into a new file of the folder (made if missing): one transaction into a
     // temporary file of the same folder, renamed into place when complete, with its fingerprint. An
-    // older download of the same recording (same serial number and first sample time, no more
-    // samples than this one) is removed afterwards and reported. The save and each replacement are
-    // entered in the folder's audit trail; when the trail cannot be written nothing is stored.
+    // older download of the same recording (its samples exactly the first samples of this one,
+    // Download::continues) is removed afterwards and reported; any other file stays. The save and
+    // each replacement are entered in the folder's audit trail; when the trail cannot be written
+    // nothing is stored.
     static HistorySaveResult save(const Download& download, const QString& folder);
 
     // Reads a whole history file. A file that is not one, is damaged or comes from a newer program

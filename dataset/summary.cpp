@@ -1,6 +1,9 @@
 #include "summary.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -38,71 +41,119 @@ QuantityStats quantityStats(const QVector<double>& values, const QVector<qint64>
 // Mean kinetic temperature, summed in kelvin in double precision.
 bool meanKinetic(const QVector<double>& celsius, double* result)
 {
-    if (celsius.isEmpty())
-        return false;
     double sum = 0;
+    int n = 0;
     for (double c : celsius) {
+        if (!std::isfinite(c))
+            continue; // no reading
         const double kelvin = c + kZeroCelsius;
-        if (!std::isfinite(kelvin) || kelvin <= 0)
+        if (kelvin <= 0)
             return false;
         sum += std::exp(-kActivationOverGas / kelvin);
+        ++n;
     }
-    const double mean = sum / celsius.size();
+    if (n == 0)
+        return false;
+    const double mean = sum / n;
     if (!(mean > 0))
         return false; // every sample so cold that exp() underflowed
     *result = kActivationOverGas / -std::log(mean) - kZeroCelsius;
     return std::isfinite(*result);
 }
 
+// The time each sample stands for: up to the next sample that holds a reading, but at most one
+// recording interval, so a gap in the file is never time out of range; the last counts one interval,
+// and so does a sample whose time or whose successor's time is unknown. Samples without a reading
+// stand for nothing.
+QVector<qint64> sampleSpans(const QVector<qint64>& times, const QVector<double>& values, int interval)
+{
+    QVector<qint64> spans(values.size(), 0);
+    int next = -1;
+    for (int i = int(values.size()) - 1; i >= 0; --i) {
+        if (!std::isfinite(values.at(i)))
+            continue;
+        qint64 span = interval;
+        const qint64 t = times.value(i, Download::kInvalidTime);
+        if (next >= 0 && t != Download::kInvalidTime && times.at(next) != Download::kInvalidTime) {
+            const qint64 gap = times.at(next) - t;
+            if (gap >= 0)
+                span = qMin<qint64>(gap, interval);
+        }
+        spans[i] = span;
+        next = i;
+    }
+    return spans;
+}
+
 AlarmStats alarmStats(AlarmKind kind, const Download& d, int interval)
 {
     AlarmStats a;
     a.kind = kind;
-    const DeviceParam& p = d.device;
     const bool high = kind == AlarmKind::HighTemperature || kind == AlarmKind::HighHumidity;
     const bool humidity = kind == AlarmKind::HighHumidity || kind == AlarmKind::LowHumidity;
+    // The recording's own alarm settings, as the alarm information reports them: modes and alarm
+    // times come in the order of the alarm settings (high temperature, low temperature, high humidity,
+    // low humidity, as in the settings reply), the alarm times in seconds like the settings' own, and
+    // the four thresholds in the settings' order and scaling. The settings read with the download
+    // describe the logger now; they are kept beside, never used to judge.
+    const DataParam& r = d.data;
+    const DeviceParam& p = d.device;
     switch (kind) {
     case AlarmKind::HighTemperature:
-        a.mode = p.htAlarmMode; a.delaySeconds = p.htAlarmTime; a.threshold = p.highTemp;
+        a.mode = r.alarmMode1; a.delaySeconds = r.alarmTime1; a.threshold = r.highTemp;
+        a.currentMode = p.htAlarmMode; a.currentDelaySeconds = p.htAlarmTime; a.currentThreshold = p.highTemp;
         break;
     case AlarmKind::LowTemperature:
-        a.mode = p.ltAlarmMode; a.delaySeconds = p.ltAlarmTime; a.threshold = p.lowTemp;
+        a.mode = r.alarmMode2; a.delaySeconds = r.alarmTime2; a.threshold = r.lowTemp;
+        a.currentMode = p.ltAlarmMode; a.currentDelaySeconds = p.ltAlarmTime; a.currentThreshold = p.lowTemp;
         break;
     case AlarmKind::HighHumidity:
-        a.mode = p.hhAlarmMode; a.delaySeconds = p.hhAlarmTime; a.threshold = p.highHum;
+        a.mode = r.alarmMode3; a.delaySeconds = r.alarmTime3; a.threshold = r.highHum;
+        a.currentMode = p.hhAlarmMode; a.currentDelaySeconds = p.hhAlarmTime; a.currentThreshold = p.highHum;
         break;
     case AlarmKind::LowHumidity:
-        a.mode = p.lhAlarmMode; a.delaySeconds = p.lhAlarmTime; a.threshold = p.lowHum;
+        a.mode = r.alarmMode4; a.delaySeconds = r.alarmTime4; a.threshold = r.lowHum;
+        a.currentMode = p.lhAlarmMode; a.currentDelaySeconds = p.lhAlarmTime; a.currentThreshold = p.lowHum;
         break;
     }
+    // Thresholds travel in hundredths (temperature) and tenths (humidity): compare at that step.
+    const double step = humidity ? 0.1 : 0.01;
+    a.thresholdChanged = std::fabs(a.currentThreshold - a.threshold) > step / 2;
+    a.settingsChanged = a.thresholdChanged || a.currentMode != a.mode || a.currentDelaySeconds != a.delaySeconds;
     a.applies = !humidity || d.hasHumidity();
     a.enabled = a.applies && (a.mode == 1 || a.mode == 2);
     if (!a.applies)
         return a;
 
     const QVector<double>& values = humidity ? d.humidities : d.temperatures;
-    int run = 0;
-    int longestRun = 0;
+    // A value that could not be read is no reading: skipped as if the row were missing, so it
+    // neither ends an excursion nor counts as time out of range.
+    const QVector<qint64> spans = sampleSpans(d.times, values, interval);
+    qint64 run = 0;
+    bool inRun = false;
     for (int i = 0; i < values.size(); ++i) {
         const double v = values.at(i);
-        const bool out = high ? v > a.threshold : v < a.threshold; // NaN is never out of range
+        if (!std::isfinite(v))
+            continue;
+        const bool out = high ? v > a.threshold : v < a.threshold;
         if (!out) {
+            inRun = false;
             run = 0;
             continue;
         }
-        if (run == 0) {
+        if (!inRun) {
+            inRun = true;
             ++a.excursions;
             if (a.firstIndex < 0) {
                 a.firstIndex = i;
                 a.firstTime = d.times.value(i, Download::kInvalidTime);
             }
         }
-        ++run;
+        run += spans.at(i);
+        a.totalSeconds += spans.at(i);
         ++a.samplesOut;
-        longestRun = qMax(longestRun, run);
+        a.longestSeconds = qMax(a.longestSeconds, run);
     }
-    a.longestSeconds = qint64(longestRun) * interval;
-    a.totalSeconds = qint64(a.samplesOut) * interval;
     a.verdict = a.enabled ? judgeAlarm(a.mode, a.delaySeconds, a.excursions, a.longestSeconds, a.totalSeconds)
                           : Verdict::Ok;
     return a;
@@ -112,7 +163,15 @@ AlarmStats alarmStats(AlarmKind kind, const Download& d, int interval)
 
 QString verdictText(Verdict verdict)
 {
-    return verdict == Verdict::Alarm ? QStringLiteral("ALARM") : QStringLiteral("OK");
+    switch (verdict) {
+    case Verdict::Alarm:
+        return QStringLiteral("ALARM");
+    case Verdict::Unknown:
+        return QStringLiteral("UNKNOWN");
+    case Verdict::Ok:
+        break;
+    }
+    return QStringLiteral("OK");
 }
 
 Verdict judgeAlarm(quint8 mode, int delaySeconds, int excursions, qint64 longestSeconds, qint64 totalSeconds)
@@ -129,7 +188,7 @@ Summary Summary::compute(const Download& download)
 {
     Summary s;
     s.count = download.count();
-    s.intervalSeconds = download.sampleInterval();
+    s.intervalSeconds = recordingInterval(download);
     s.firstTime = download.firstTime();
     s.lastTime = download.lastTime();
     s.temperature = quantityStats(download.temperatures, download.times);
@@ -140,10 +199,37 @@ Summary Summary::compute(const Download& download)
         s.mkt = 0;
     for (int k = 0; k < kAlarmKindCount; ++k) {
         s.alarms[k] = alarmStats(AlarmKind(k), download, s.intervalSeconds);
+        if (!download.limitsKnown && s.alarms[k].applies)
+            s.alarms[k].verdict = Verdict::Unknown;
         if (s.alarms[k].verdict == Verdict::Alarm)
             s.verdict = Verdict::Alarm;
     }
+    // Without the recording's own limits nothing is judged, whatever the samples show.
+    if (!download.limitsKnown)
+        s.verdict = Verdict::Unknown;
     return s;
+}
+
+int recordingInterval(const Download& download)
+{
+    const int stored = download.data.interval;
+    // The median spacing of samples with known, increasing times.
+    std::vector<qint64> steps;
+    steps.reserve(size_t(download.times.size()));
+    for (int i = 1; i < download.times.size(); ++i) {
+        const qint64 a = download.times.at(i - 1);
+        const qint64 b = download.times.at(i);
+        if (a != Download::kInvalidTime && b != Download::kInvalidTime && b > a)
+            steps.push_back(b - a);
+    }
+    if (steps.empty())
+        return stored > 0 ? stored : qMax(0, download.device.interval);
+    const auto middle = steps.begin() + std::ptrdiff_t(steps.size() / 2);
+    std::nth_element(steps.begin(), middle, steps.end());
+    const qint64 median = *middle;
+    if (stored > 0 && stored == median)
+        return stored;
+    return int(qMin<qint64>(median, std::numeric_limits<int>::max()));
 }
 
 qint64 Summary::durationSeconds() const

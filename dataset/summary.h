@@ -10,9 +10,10 @@
 enum class Verdict : quint8 {
     Ok = 0,
     Alarm = 1,
+    Unknown = 2, // the recording's alarm settings were not read: no verdict
 };
 
-// "OK" or "ALARM": the words stored in history files and written by the exports; views translate them.
+// "OK", "ALARM" or "UNKNOWN": the words stored in history files and written by the exports; views translate them.
 DATASET_EXPORT QString verdictText(Verdict verdict);
 
 // The four alarms in the logger's order.
@@ -40,8 +41,9 @@ struct DATASET_EXPORT QuantityStats
 };
 
 // One alarm judged over the samples: excursions are runs of consecutive samples beyond the threshold
-// (strictly above a high one, strictly below a low one); each sample out of range counts one interval.
-// Threshold, mode and delay are the logger's settings read with the download (DeviceParam).
+// (strictly above a high one, strictly below a low one). Threshold, mode and delay are the recording's,
+// from the alarm information read with the download (DataParam); the logger's current settings
+// (DeviceParam) are kept beside them, to say where they differ.
 struct DATASET_EXPORT AlarmStats
 {
     AlarmKind kind = AlarmKind::HighTemperature;
@@ -49,11 +51,19 @@ struct DATASET_EXPORT AlarmStats
     bool enabled = false;      // the mode is Single (1) or Accumulation (2)
     quint8 mode = 0;           // 1 Single, 2 Accumulation, anything else: off
     double threshold = 0;      // degrees Celsius or %RH
-    int delaySeconds = 0;      // the logger's alarm time
+    int delaySeconds = 0;      // the recording's alarm time
+
+    quint8 currentMode = 0;       // the logger's settings now
+    double currentThreshold = 0;
+    int currentDelaySeconds = 0;
+    bool thresholdChanged = false; // the logger's threshold now is another
+    bool settingsChanged = false;  // mode, threshold or delay differ now
 
     int excursions = 0;
-    qint64 longestSeconds = 0; // the longest excursion: its samples times the interval
-    qint64 totalSeconds = 0;   // every sample out of range times the interval
+    // Each sample stands for the time to the next one, at most one recording interval; the last
+    // counts one interval.
+    qint64 longestSeconds = 0; // the longest excursion
+    qint64 totalSeconds = 0;   // all time out of range
     int samplesOut = 0;
     qint64 firstTime = Download::kInvalidTime; // first sample out of range (UTC seconds)
     int firstIndex = -1;
@@ -68,7 +78,7 @@ public:
     static Summary compute(const Download& download);
 
     int count = 0;
-    int intervalSeconds = 0;
+    int intervalSeconds = 0;                     // the recording's (recordingInterval)
     qint64 firstTime = Download::kInvalidTime;   // first valid sample time
     qint64 lastTime = Download::kInvalidTime;    // last valid sample time
     qint64 durationSeconds() const;              // lastTime - firstTime, 0 when unknown
@@ -87,6 +97,10 @@ public:
 
     Verdict verdict = Verdict::Ok;               // ALARM when any enabled alarm judges ALARM
 };
+
+// The recording's interval in seconds: the store information's, or the median spacing of the sample
+// times where the two disagree (the settings' interval only when neither is known).
+DATASET_EXPORT int recordingInterval(const Download& download);
 
 // The logger's rule for one alarm: Single, one excursion lasting at least the delay; Accumulation, the
 // total out of range reaching the delay; a delay of 0 alarms on the first sample out of range.

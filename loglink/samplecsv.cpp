@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace SampleCsv {
 
@@ -38,13 +40,17 @@ double generalNumber(const QString& field, bool* readable)
 {
     bool ok = false;
     const double value = field.toDouble(&ok);
-    *readable = ok;
-    return ok ? value : 0.0; // an overflow reports failure too, with an infinite value
+    // An overflow reports failure too, with an infinite value; "nan" and "inf" convert but are no
+    // readings either. Such a value is kept as NaN, never as a number that could pass for a reading.
+    *readable = ok && std::isfinite(value);
+    return *readable ? value : std::numeric_limits<double>::quiet_NaN();
 }
 
+// The logger measures in hundredths of a degree Celsius: a converted reading is rounded back to
+// that step, so 46.4 °F is the 8.00 °C it was, not 7.9999999999999991.
 double celsiusFromFahrenheit(double value)
 {
-    return (value - 32) / 1.8;
+    return std::round((value - 32) / 1.8 * 100.0) / 100.0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -27,15 +27,16 @@ struct LOGLINK_EXPORT Summary
 {
     int rows = 0;            // rows appended
     int unreadable = 0;      // of those, rows whose time or a number could not be read (kept as an
-                             // invalid time and the value 0)
+                             // invalid time and a NaN value, no reading)
     bool fahrenheit = false; // the header marked the temperatures as degrees Fahrenheit
 };
 
 // Reads the whole device from its current position to the end, decoded as a default text
 // stream decodes it (a byte-order mark selects UTF-8, UTF-16 or UTF-32, otherwise the locale's
 // codec), and appends every row with at least three fields. A time that does not match the
-// format is appended as an invalid date-time, a number that does not convert as 0. Temperatures
-// of a Fahrenheit file are converted to degrees Celsius.
+// format is appended as an invalid date-time, a number that does not convert (or converts to
+// "nan" or an infinity) as NaN. Temperatures of a Fahrenheit file are converted to degrees Celsius
+// and rounded to hundredths, the logger's resolution.
 LOGLINK_EXPORT Summary appendRows(QIODevice* device, const Columns& columns);
 
 // The same result through the general conversions alone (text stream, split,

@@ -50,6 +50,7 @@ const QColor kShade(0xF2, 0xF2, 0xF2);
 const QColor kOkFill(0xE3, 0xF2, 0xE5);
 const QColor kOkText(0x1B, 0x5E, 0x20);
 const QColor kAlarmFill(0xFD, 0xE3, 0xE3);
+const QColor kUnknownFill(0xEC, 0xEC, 0xEC);
 
 // The samples table's geometry, from the font's real widths.
 struct TableLayout
@@ -224,10 +225,10 @@ double drawRecord(PageWriter& w, const ReportContent& c, double y)
 double drawSummary(PageWriter& w, const ReportContent& c, double y)
 {
     const double bannerH = 26;
-    w.fill(kMarginX, y, kBodyW, bannerH, c.isAlarm() ? kAlarmFill : kOkFill);
+    w.fill(kMarginX, y, kBodyW, bannerH, c.isAlarm() ? kAlarmFill : c.isUnknown() ? kUnknownFill : kOkFill);
     const QString verdict = c.verdictLabel() + QLatin1String(": ") + c.verdictText();
     w.text(kMarginX + 8, y, kBodyW * 0.45, bannerH, verdict, Qt::AlignLeft | Qt::AlignVCenter, w.font(13, true),
-           c.isAlarm() ? kAbove : kOkText);
+           c.isAlarm() ? kAbove : c.isUnknown() ? kMuted : kOkText);
     const Summary& s = c.summary();
     const QString period = s.firstTime == Download::kInvalidTime
                                ? PdfReport::tr("%n samples", nullptr, s.count)
@@ -268,7 +269,7 @@ double drawSummary(PageWriter& w, const ReportContent& c, double y)
                 QColor colour = Qt::black;
                 QFont f = font;
                 if (row && i == cells.size() - 1 && row->enabled) {
-                    colour = row->alarm ? kAbove : kOkText;
+                    colour = row->alarm ? kAbove : row->unknown ? kMuted : kOkText;
                     f.setBold(true);
                 }
                 if (row && !row->enabled && i > 0)

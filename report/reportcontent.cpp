@@ -229,6 +229,26 @@ QVector<ReportSection> ReportContent::sections() const
         stats.lines << numberLine(tr("Average humidity"), s.humidity.average, hd, hu);
     }
     out << stats;
+
+    // The recording is judged by its own alarm settings; where the logger is set otherwise now, say so.
+    ReportSection now{tr("Logger's alarm settings now"), {}};
+    for (const AlarmStats& a : s.alarms) {
+        if (!a.applies || !a.settingsChanged)
+            continue;
+        const bool temperature = a.kind == AlarmKind::HighTemperature || a.kind == AlarmKind::LowTemperature;
+        const QString limit = temperature ? temperatureText(a.currentThreshold) + QLatin1Char(' ') + temperatureUnit()
+                                          : humidityText(a.currentThreshold) + QLatin1Char(' ') + humidityUnit();
+        QString text;
+        if (a.currentMode != 1 && a.currentMode != 2)
+            text = tr("off now");
+        else if (a.thresholdChanged)
+            text = tr("limit now %1").arg(limit);
+        else
+            text = tr("now %1, delay %2").arg(Loglink::alarmModeToStr(a.currentMode), durationText(a.currentDelaySeconds));
+        now.lines << textLine(alarmName(a.kind), text);
+    }
+    if (!now.lines.isEmpty())
+        out << now;
     return out;
 }
 
@@ -250,12 +270,18 @@ QVector<ReportAlarmRow> ReportContent::alarmRows() const
         ReportAlarmRow row;
         row.enabled = a.enabled;
         row.alarm = a.enabled && a.verdict == Verdict::Alarm;
+        row.unknown = a.verdict == Verdict::Unknown;
         row.temperature = temperature;
         row.limit = temperature ? rounded(displayTemperature(a.threshold), temperatureDecimals())
                                 : rounded(a.threshold, humidityDecimals());
         row.excursions = a.enabled ? a.excursions : 0;
         row.cells << alarmName(a.kind);
-        if (!a.enabled) {
+        if (row.unknown) {
+            // The recording's alarm settings were not read: nothing to show but that.
+            row.enabled = false;
+            row.cells << QString() << QString() << QString() << QString() << QString() << QString() << QString()
+                      << verdictWord(a.verdict);
+        } else if (!a.enabled) {
             row.cells << limitText << tr("off") << QString() << QString() << QString() << QString() << QString()
                       << QString();
         } else {
@@ -263,7 +289,7 @@ QVector<ReportAlarmRow> ReportContent::alarmRows() const
                       << QString::number(a.excursions) << durationText(a.longestSeconds)
                       << durationText(a.totalSeconds)
                       << (a.firstIndex >= 0 ? timeText(a.firstTime) : QString())
-                      << (a.verdict == Verdict::Alarm ? tr("ALARM") : tr("OK"));
+                      << verdictWord(a.verdict);
         }
         rows << row;
     }
@@ -277,7 +303,20 @@ QString ReportContent::verdictLabel() const
 
 QString ReportContent::verdictText() const
 {
-    return isAlarm() ? tr("ALARM") : tr("OK");
+    return verdictWord(m_summary.verdict);
+}
+
+QString ReportContent::verdictWord(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Alarm:
+        return tr("ALARM");
+    case Verdict::Unknown:
+        return tr("Unknown");
+    case Verdict::Ok:
+        break;
+    }
+    return tr("OK");
 }
 
 double ReportContent::limit(AlarmKind kind) const

@@ -44,6 +44,7 @@ struct REPORT_EXPORT ReportAlarmRow
     QStringList cells;
     bool enabled = false;
     bool alarm = false;
+    bool unknown = false;     // not judged: the recording's alarm settings were not read
     bool temperature = false; // the limit is a temperature (else a humidity)
     double limit = 0;         // in the display unit, rounded to its decimals
     int excursions = 0;       // enabled alarms only
@@ -93,8 +94,11 @@ public:
     QStringList alarmHeader() const;
     QVector<ReportAlarmRow> alarmRows() const; // only the alarms that apply to the logger
     QString verdictLabel() const;
-    QString verdictText() const;               // "OK" or "ALARM", translated
+    QString verdictText() const;               // "OK", "ALARM" or "Unknown", translated
     bool isAlarm() const { return m_summary.verdict == Verdict::Alarm; }
+    bool isUnknown() const { return m_summary.verdict == Verdict::Unknown; }
+    // A verdict in the reader's words: "OK", "ALARM" or "Unknown".
+    static QString verdictWord(Verdict verdict);
 
     bool hasHumidity() const { return m_download.hasHumidity(); }
     QString temperatureUnit() const;           // "°C" or "°F"

@@ -141,7 +141,7 @@ void writeSummary(lxw_worksheet* sheet, const ReportContent& c, const Formats& f
     w.text(row++, 0, c.timeZoneLine());
     ++row;
     w.text(row, 0, c.verdictLabel(), f.bold);
-    w.text(row++, 1, c.verdictText(), c.isAlarm() ? f.alarm : f.ok);
+    w.text(row++, 1, c.verdictText(), c.isAlarm() ? f.alarm : c.isUnknown() ? nullptr : f.ok);
 
     for (const ReportSection& section : c.sections()) {
         ++row;
@@ -181,7 +181,7 @@ void writeSummary(lxw_worksheet* sheet, const ReportContent& c, const Formats& f
                     w.number(row, lxw_col_t(col), alarm.excursions, f.number(0));
                 } else {
                     const bool verdict = col == alarm.cells.size() - 1;
-                    lxw_format* format = verdict && alarm.enabled ? (alarm.alarm ? f.alarm : f.ok) : nullptr;
+                    lxw_format* format = verdict && alarm.enabled && !alarm.unknown ? (alarm.alarm ? f.alarm : f.ok) : nullptr;
                     w.text(row, lxw_col_t(col), alarm.cells.at(col), format);
                 }
             }

@@ -122,7 +122,7 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const
         case ColCount:
             return e->count;
         case ColVerdict:
-            return e->verdict == Verdict::Alarm ? tr("ALARM") : tr("OK");
+            return e->verdict == Verdict::Alarm ? tr("ALARM") : e->verdict == Verdict::Unknown ? tr("Unknown") : tr("OK");
         case ColRecord:
             return integrityText(*e);
         }

@@ -96,9 +96,9 @@ QVariant SampleTableModel::data(const QModelIndex& index, int role) const
             return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : tr("invalid time");
         }
         case ColTemperature:
-            return QString::number(celsiusToUnit(m_download->temperatures[i], unit), 'f', 1);
+            return valueText(celsiusToUnit(m_download->temperatures[i], unit));
         case ColHumidity:
-            return i < m_download->humidities.size() ? QString::number(m_download->humidities[i], 'f', 1) : QString();
+            return i < m_download->humidities.size() ? valueText(m_download->humidities[i]) : QString();
         }
         break;
     case Qt::ForegroundRole: {
@@ -111,6 +111,8 @@ QVariant SampleTableModel::data(const QModelIndex& index, int role) const
             return kAboveColour;
         if (s == RangeState::Below)
             return kBelowColour;
+        if (noReading(index.column(), i))
+            return QColor(0x80, 0x80, 0x80);
         break;
     }
     case Qt::ToolTipRole:
@@ -123,6 +125,8 @@ QVariant SampleTableModel::data(const QModelIndex& index, int role) const
                 return tr("Above the high alarm threshold");
             if (s == RangeState::Below)
                 return tr("Below the low alarm threshold");
+            if (noReading(index.column(), i))
+                return tr("The logger's file holds no readable value here; it counts in no figure");
         }
         break;
     case Qt::TextAlignmentRole:
@@ -131,6 +135,21 @@ QVariant SampleTableModel::data(const QModelIndex& index, int role) const
         break;
     }
     return {};
+}
+
+// A row whose value could not be read is kept, marked, and counts in no figure.
+QString SampleTableModel::valueText(double value)
+{
+    return std::isfinite(value) ? QString::number(value, 'f', 1) : tr("no reading");
+}
+
+bool SampleTableModel::noReading(int column, int i) const
+{
+    if (column == ColTemperature)
+        return !std::isfinite(m_download->temperatures[i]);
+    if (column == ColHumidity)
+        return i < m_download->humidities.size() && !std::isfinite(m_download->humidities[i]);
+    return false;
 }
 
 QVariant SampleTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -39,6 +39,8 @@ public:
 
 private:
     void rebuildRows();
+    static QString valueText(double value);
+    bool noReading(int column, int i) const;
 
     const Download* m_download = nullptr;
     Thresholds m_thresholds;

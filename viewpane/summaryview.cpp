@@ -38,12 +38,20 @@ QString durationText(qint64 seconds)
 
 QString verdictWord(Verdict v)
 {
-    return v == Verdict::Alarm ? SummaryView::tr("ALARM") : SummaryView::tr("OK");
+    switch (v) {
+    case Verdict::Alarm:
+        return SummaryView::tr("ALARM");
+    case Verdict::Unknown:
+        return SummaryView::tr("Unknown");
+    case Verdict::Ok:
+        break;
+    }
+    return SummaryView::tr("OK");
 }
 
 QString verdictHtml(Verdict v)
 {
-    const char* colour = v == Verdict::Alarm ? "#c81010" : "#18803a";
+    const char* colour = v == Verdict::Alarm ? "#c81010" : v == Verdict::Unknown ? "#606060" : "#18803a";
     return QStringLiteral("<b style=\"color:%1\">%2</b>").arg(QLatin1String(colour), esc(verdictWord(v)));
 }
 
@@ -120,6 +128,9 @@ QString SummaryView::html(const Download& d, const Summary& s)
     if (d.announcedCount > 0 && d.announcedCount != s.count)
         count = tr("%1 (the logger announced %2)").arg(s.count).arg(d.announcedCount);
     out += row(tr("Samples"), esc(count));
+    if (d.unreadableRows > 0)
+        out += row(tr("Rows without a reading"),
+                   esc(tr("%1 (shown in the table, left out of every figure)").arg(d.unreadableRows)));
     out += row(tr("Interval"), esc(durationText(s.intervalSeconds)));
     out += row(tr("Start mode"), esc(Loglink::startSignToStr(d.device.startMode)));
     out += row(tr("Stop mode"), esc(stopModeText(d.device.stopMode)));
@@ -151,13 +162,31 @@ QString SummaryView::html(const Download& d, const Summary& s)
         if (!a.applies)
             continue;
         const bool isTemp = k < 2;
-        const QString state = a.enabled ? verdictHtml(a.verdict) : esc(tr("off"));
+        const QString state = a.enabled || a.verdict == Verdict::Unknown ? verdictHtml(a.verdict) : esc(tr("off"));
         out += QStringLiteral("<p>") + tr("%1: %2").arg(QStringLiteral("<b>%1</b>").arg(esc(names[k])), state)
             + QStringLiteral("</p>");
-        if (!a.enabled)
+        if (a.verdict == Verdict::Unknown)
+            continue; // the recording's alarm settings were not read
+        // The recording is judged by its own alarm settings; where the logger is set otherwise now, say so.
+        QString now;
+        if (a.settingsChanged) {
+            const QString limitNow = isTemp ? temp(a.currentThreshold) : hum(a.currentThreshold);
+            if (a.currentMode != 1 && a.currentMode != 2)
+                now = tr("alarm now off");
+            else if (a.thresholdChanged)
+                now = tr("limit now %1").arg(limitNow);
+            else
+                now = tr("now %1, delay %2").arg(a.currentMode == 1 ? tr("Single") : tr("Accumulate"),
+                                                  durationText(a.currentDelaySeconds));
+        }
+        if (!a.enabled) {
+            if (!now.isEmpty())
+                out += QStringLiteral("<table>") + row(tr("Logger's setting"), esc(now)) + QStringLiteral("</table>");
             continue;
+        }
         out += QStringLiteral("<table>");
-        out += row(tr("Threshold"), esc(isTemp ? temp(a.threshold) : hum(a.threshold)));
+        const QString threshold = isTemp ? temp(a.threshold) : hum(a.threshold);
+        out += row(tr("Threshold"), esc(now.isEmpty() ? threshold : tr("%1 (%2)").arg(threshold, now)));
         out += row(tr("Rule"), esc(a.mode == 1 ? tr("Single: one excursion of at least %1").arg(durationText(a.delaySeconds))
                                                : tr("Accumulate: %1 out of range in total").arg(durationText(a.delaySeconds))));
         out += row(tr("Excursions"), esc(QString::number(a.excursions)));

@@ -12,6 +12,7 @@
 
 #include <audittrail.h>
 #include <download.h>
+#include <downloadpolicy.h>
 #include <historystore.h>
 #include <reportcontent.h>
 #include <loglink.h>
@@ -866,26 +867,22 @@ void ViewpanePrivate::onDownloadCompleted()
     notStoredReason.clear();
     closeProgress();
     const Loglink::DownloadOutcome outcome = loglink->lastDownloadOutcome();
-    const DataStore& store = loglink->getDataStore();
     failureReason = failureText(outcome);
-    qCDebug(lcViewpane).noquote() << "Viewpane::onDownloadCompleted" << int(outcome) << store.temperatures.size()
-                                  << failureReason;
-    // Only a complete, successful download with samples is shown and stored.
-    if (outcome != Loglink::DownloadOutcome::Ok || store.temperatures.isEmpty())
-        return;
-
-    // A request that went unanswered leaves its part of the records stale: the samples are
-    // shown, but such a download never enters the history.
-    const QList<quint8> unanswered = loglink->lastDownloadFailedRequests();
+    qCDebug(lcViewpane).noquote() << "Viewpane::onDownloadCompleted" << int(outcome) << failureReason;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Download value = Download::fromRecords(loglink->getDeviceParam(), loglink->getDataParam(), store);
-    HistorySaveResult saved;
-    if (unanswered.isEmpty())
-        saved = HistoryStore::save(value, historyFolder);
-    showDownload(std::move(value));
+    FinishedDownload finished = DownloadPolicy::finish(*loglink, historyFolder);
+    // Only a successful download with samples is shown.
+    if (!finished.hasSamples()) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    const DownloadStore stored = finished.store;
+    const HistorySaveResult saved = finished.saved;
+    const int unreadable = finished.download.unreadableRows;
+    showDownload(std::move(finished.download));
     record = ReportRecord();
     recordFile.clear();
-    if (saved.ok) {
+    if (stored == DownloadStore::Stored) {
         record.stored = true;
         record.integrity.state = IntegrityState::Intact;
         record.integrity.fingerprint = saved.fingerprint;
@@ -894,22 +891,26 @@ void ViewpanePrivate::onDownloadCompleted()
     }
     tabs->setCurrentWidget(dataPage);
     QApplication::restoreOverrideCursor();
-    if (!unanswered.isEmpty()) {
-        qCDebug(lcViewpane) << "Viewpane::takeDownload" << "not stored, unanswered requests:" << unanswered;
-        const QString names = requestNames(unanswered);
+    if (stored == DownloadStore::Refused) {
+        qCDebug(lcViewpane).noquote() << "Viewpane::onDownloadCompleted" << finished.errorText;
+        const QString names = requestNames(finished.unanswered);
         notStoredReason = Viewpane::tr("The logger did not answer the requests for: %1.").arg(names);
         showBanner(Viewpane::tr("The logger did not answer the requests for: %1. The figures that depend on them may "
                                 "not match the logger. This download was not stored in the history: download again "
                                 "to store it.")
                        .arg(names),
                    true);
-    } else if (!saved.ok) {
+    } else if (stored == DownloadStore::Failed) {
         qCDebug(lcViewpane).noquote() << "Viewpane::onDownloadCompleted" << "not stored:" << saved.errorText;
         notStoredReason = HistoryListModel::errorText(saved.error);
         showBanner(Viewpane::tr("The download could not be stored in the history. %1").arg(HistoryListModel::errorText(saved.error)),
                    true);
     } else if (saved.replacedOlder) {
         showBanner(Viewpane::tr("This recording had been downloaded before: the earlier download in the history was replaced by this one, which holds at least the same samples."),
+                   false);
+    } else if (unreadable > 0) {
+        showBanner(Viewpane::tr("%n row(s) of the logger's file hold no readable value: they are marked in the table and count in no figure.",
+                                nullptr, unreadable),
                    false);
     } else {
         banner->hide();

@@ -155,25 +155,34 @@ void TestCliFaults::unansweredPartsStillGiveTheSamples_data()
 {
     QTest::addColumn<int>("silentId");
     QTest::addColumn<QStringList>("incomplete");
-    QTest::newRow("mark data") << 0xB3 << QStringList{"markData"};
-    QTest::newRow("alarm information, mark skipped") << 0xB4 << QStringList{"alarmInfo", "markData"};
-    QTest::newRow("settings") << 0x02 << QStringList{"alarmParam", "serialNumber", "description", "configTime",
-                                                     "language"};
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("mark data") << 0xB3 << QStringList{"markData"} << "OK" << true;
+    QTest::newRow("alarm information, mark skipped") << 0xB4 << QStringList{"alarmInfo", "markData"} << "UNKNOWN"
+                                                     << false;
+    QTest::newRow("settings") << 0x02
+                              << QStringList{"alarmParam", "serialNumber", "description", "configTime", "language"}
+                              << "UNKNOWN" << false;
 }
 
 // Only the store information decides whether the volume's samples can be taken: a logger that
-// does not answer its mark request still has every sample on its volume.
+// does not answer its mark request still has every sample on its volume. Without the settings or
+// the alarm information there is no verdict, and such a download never enters the history.
 void TestCliFaults::unansweredPartsStillGiveTheSamples()
 {
     QFETCH(int, silentId);
     QFETCH(QStringList, incomplete);
+    QFETCH(QString, verdict);
+    QFETCH(bool, stored);
     auto logger = loggerWithFaults({rule(silentId, 0, FaultRule::NoReply)}, 5);
     QVERIFY(logger);
     QTemporaryDir out;
     const QString csv = out.filePath("samples.csv");
+    const QString history = out.filePath("history");
 
-    const CliRun run = runCli({"--port", logger->portPath(), "--volume", logger->volumePath(), "download", "--csv", csv});
-    QVERIFY2(run.finished && run.exitCode == 0, run.describe());
+    const CliRun run = runCli({"--port", logger->portPath(), "--volume", logger->volumePath(), "download", "--csv",
+                               csv, "--save", "--history-dir", history});
+    QVERIFY2(run.finished && run.exitCode == (stored ? 0 : 5), run.describe());
     const QJsonObject json = run.json();
     QCOMPARE(json.value("records").toArray().size(), 5);
     QStringList listed;
@@ -182,6 +191,14 @@ void TestCliFaults::unansweredPartsStillGiveTheSamples()
     QCOMPARE(listed, incomplete);
     QVERIFY2(run.err.contains("did not answer: " + incomplete.join(", ").toUtf8()), run.err);
     QVERIFY(QFileInfo::exists(csv));
+    const QJsonObject summary = json.value("summary").toObject();
+    QCOMPARE(summary.value("verdict").toString(), verdict);
+    for (const QJsonValue& alarm : summary.value("alarms").toArray()) {
+        if (verdict == QLatin1String("UNKNOWN"))
+            QCOMPARE(alarm.toObject().value("verdict").toString(), verdict);
+    }
+    QCOMPARE(QDir(history).entryList({"*.d"}, QDir::Files).size(), stored ? 1 : 0);
+    QCOMPARE(json.contains("history"), stored);
 }
 
 void TestCliFaults::shortMarkReplyLeavesTheImportVerdict_data()

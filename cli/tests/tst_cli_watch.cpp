@@ -106,6 +106,7 @@ private slots:
     void reportsArrivalsAndRemovals();
     void downloadsEachLoggerAsItArrives();
     void configuresEachLoggerAfterItsDownload();
+    void storesNoDownloadWithoutItsAlarmInformation();
 
 private:
     // A simulated logger behind a new tty node; returns its USB device's syspath.
@@ -216,7 +217,30 @@ void TestCliWatch::downloadsEachLoggerAsItArrives()
     QCOMPARE(QDir(history).entryList({"*.d"}, QDir::Files).size(), 2);
 
     plug("ST-D", "1-4", "ttyACM3", 3);
-    QCOMPARE(watch.next("download", 60000).value("outcome").toString(), QString("ok"));
+    const QJsonObject last = watch.next("download", 60000);
+    QVERIFY2(last.value("outcome").toString() == QLatin1String("ok"), QJsonDocument(last).toJson().constData());
+    QCOMPARE(watch.terminate(), 0);
+}
+
+// The station judges and stores by the same rule as the window and download: without the
+// recording's alarm information there is no verdict and nothing enters the history.
+void TestCliWatch::storesNoDownloadWithoutItsAlarmInformation()
+{
+    const QString history = m_dir->filePath("history");
+    WatchProcess watch({"--download", "--save", "--history-dir", history, "--volume", m_dir->filePath("volumes")});
+    QTest::qWait(500);
+    FaultRule silentAlarmInfo;
+    QString error;
+    QVERIFY(FaultRule::parse("b4=none", &silentAlarmInfo, &error));
+    plug("ST-U", "1-1", "ttyACM0", 8, {silentAlarmInfo});
+    const QJsonObject line = watch.next("download", 60000);
+    QVERIFY2(!line.isEmpty(), watch.err().constData());
+    QCOMPARE(line.value("outcome").toString(), QString("failed"));
+    QCOMPARE(line.value("count").toInt(), 8);
+    QCOMPARE(line.value("summary").toObject().value("verdict").toString(), QString("UNKNOWN"));
+    QVERIFY(!line.contains("history"));
+    QVERIFY2(line.value("error").toString().contains("alarmInfo"), qPrintable(line.value("error").toString()));
+    QCOMPARE(QDir(history).entryList({"*.d"}, QDir::Files).size(), 0);
     QCOMPARE(watch.terminate(), 0);
 }
 

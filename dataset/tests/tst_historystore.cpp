@@ -378,6 +378,16 @@ void TestHistoryStore::sameRecordingDownloadedAgainReplacesTheOlder()
     QCOMPARE(second.replacedPaths, QStringList{first});
     QVERIFY(!QFile::exists(first));
 
+    // Another recording of the same logger starting at the same instant (its clock restarted after a
+    // battery change): its samples differ, so both stay, though the new one holds more.
+    Download reset = regular(14);
+    reset.temperatures[3] += 1;
+    reset.downloadedAt += 90;
+    const HistorySaveResult kept = HistoryStore::save(reset, folder());
+    QVERIFY(kept.ok);
+    QVERIFY(!kept.replacedOlder);
+    QVERIFY(QFile::exists(second.filePath));
+
     // Fewer samples (the logger lost some), another logger, another recording: all kept.
     Download fewer = regular(11);
     fewer.downloadedAt += 120;
@@ -388,14 +398,14 @@ void TestHistoryStore::sameRecordingDownloadedAgainReplacesTheOlder()
         QVERIFY(r.ok);
         QVERIFY(!r.replacedOlder);
     }
-    QCOMPARE(HistoryStore::catalog(folder()).size(), 4);
+    QCOMPARE(HistoryStore::catalog(folder()).size(), 5);
 
     // Without a serial number nothing can be told apart: never replaced.
     QVERIFY(!saved(regular(3, QString())).isEmpty());
     Download anonymous = regular(3, QString());
     anonymous.downloadedAt += 60;
     QVERIFY(!HistoryStore::save(anonymous, folder()).replacedOlder);
-    QCOMPARE(HistoryStore::catalog(folder()).size(), 6);
+    QCOMPARE(HistoryStore::catalog(folder()).size(), 7);
 }
 
 void TestHistoryStore::deviceTextsNeverSteerThePath_data()

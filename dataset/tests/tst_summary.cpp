@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 Q_DECLARE_METATYPE(Verdict)
 
@@ -41,6 +42,10 @@ private slots:
     void highTemperatureAlarm_data();
     void highTemperatureAlarm();
     void eachAlarmReadsItsOwnSettings();
+    void durationsFollowTheSampleTimes_data();
+    void durationsFollowTheSampleTimes();
+    void recordingLimitsJudgeThoughTheSettingsChanged();
+    void unreadableValuesAreNoReadings();
     void loggerWithoutHumidityHasNoHumidityFigures();
     void unitConversion();
 };
@@ -180,10 +185,10 @@ void TestSummary::highTemperatureAlarm()
     QFETCH(Verdict, verdict);
 
     Download d = makeDownload(values);
-    d.device.highTemp = 30;
-    d.device.lowTemp = -100;
-    d.device.htAlarmMode = quint8(mode);
-    d.device.htAlarmTime = quint16(delay);
+    d.data.highTemp = 30;
+    d.data.lowTemp = -100;
+    d.data.alarmMode1 = quint8(mode);
+    d.data.alarmTime1 = quint16(delay);
     const Summary s = Summary::compute(d);
     const AlarmStats& a = s.alarm(AlarmKind::HighTemperature);
     QCOMPARE(a.excursions, excursions);
@@ -201,12 +206,12 @@ void TestSummary::eachAlarmReadsItsOwnSettings()
     // Temperatures 5, 15, 25 against 20 / 10; humidities 30, 50, 90 against 80 / 40; 60 s interval.
     Download d = makeDownload({5, 15, 25}, 60);
     d.humidities = {30, 50, 90};
-    DeviceParam& p = d.device;
+    DataParam& p = d.data; // the recording's own alarm information, in the settings' order
     p.highTemp = 20; p.lowTemp = 10; p.highHum = 80; p.lowHum = 40;
-    p.htAlarmMode = 1; p.htAlarmTime = 120; // 60 s out: OK
-    p.ltAlarmMode = 2; p.ltAlarmTime = 60;  // 60 s out: ALARM
-    p.hhAlarmMode = 1; p.hhAlarmTime = 0;   // out at all: ALARM
-    p.lhAlarmMode = 2; p.lhAlarmTime = 61;  // 60 s out: OK
+    p.alarmMode1 = 1; p.alarmTime1 = 120; // 60 s out: OK
+    p.alarmMode2 = 2; p.alarmTime2 = 60;  // 60 s out: ALARM
+    p.alarmMode3 = 1; p.alarmTime3 = 0;   // out at all: ALARM
+    p.alarmMode4 = 2; p.alarmTime4 = 61;  // 60 s out: OK
     const Summary s = Summary::compute(d);
     QCOMPARE(s.alarm(AlarmKind::HighTemperature).firstIndex, 2);
     QCOMPARE(s.alarm(AlarmKind::HighTemperature).verdict, Verdict::Ok);
@@ -218,19 +223,112 @@ void TestSummary::eachAlarmReadsItsOwnSettings()
     QCOMPARE(s.alarm(AlarmKind::LowHumidity).verdict, Verdict::Ok);
     QCOMPARE(s.verdict, Verdict::Alarm);
 
-    // The store information's interval is the recording's own and wins over the settings'.
-    d.data.interval = 120;
-    const Summary longer = Summary::compute(d);
-    QCOMPARE(longer.intervalSeconds, 120);
-    QCOMPARE(longer.alarm(AlarmKind::HighTemperature).verdict, Verdict::Alarm);
+}
+
+// The recording's interval and durations come from its sample times: the settings' interval and a
+// store interval the samples contradict change nothing.
+void TestSummary::durationsFollowTheSampleTimes_data()
+{
+    QTest::addColumn<int>("storeInterval");
+    QTest::addColumn<int>("settingsInterval");
+    QTest::addColumn<QVector<qint64>>("offsets");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("longest");
+    QTest::addColumn<int>("total");
+
+    // Every sample out of range; 5 minutes apart unless the row says otherwise.
+    const QVector<qint64> even{0, 300, 600, 900, 1200, 1500};
+    QTest::newRow("store and settings agree") << 300 << 300 << even << 300 << 1800 << 1800;
+    QTest::newRow("settings changed after the recording") << 300 << 60 << even << 300 << 1800 << 1800;
+    QTest::newRow("store interval flipped with the settings") << 60 << 60 << even << 300 << 1800 << 1800;
+    QTest::newRow("no store interval") << 0 << 60 << even << 300 << 1800 << 1800;
+    // A gap in the file is not time out of range: each sample counts at most one interval.
+    QTest::newRow("gap") << 300 << 300 << QVector<qint64>{0, 300, 600, 7200, 7500, 7800} << 300 << 1800 << 1800;
+    // A sample taken sooner than the interval stands only for the time to the next.
+    QTest::newRow("closer samples") << 300 << 300 << QVector<qint64>{0, 300, 400, 700, 1000, 1300} << 300 << 1600
+                                    << 1600;
+}
+
+void TestSummary::durationsFollowTheSampleTimes()
+{
+    QFETCH(int, storeInterval);
+    QFETCH(int, settingsInterval);
+    QFETCH(QVector<qint64>, offsets);
+    QFETCH(int, interval);
+    QFETCH(int, longest);
+    QFETCH(int, total);
+    Download d = makeDownload(QVector<double>(offsets.size(), 9), settingsInterval);
+    for (int i = 0; i < offsets.size(); ++i)
+        d.times[i] = kStart + offsets.at(i);
+    d.data.interval = storeInterval;
+    d.data.highTemp = 8;
+    d.data.alarmMode1 = 1;
+    d.data.alarmTime1 = 1800; // a 30 min Single delay
+    const Summary s = Summary::compute(d);
+    QCOMPARE(s.intervalSeconds, interval);
+    const AlarmStats& a = s.alarm(AlarmKind::HighTemperature);
+    QCOMPARE(a.excursions, 1);
+    QCOMPARE(a.longestSeconds, qint64(longest));
+    QCOMPARE(a.totalSeconds, qint64(total));
+    QCOMPARE(a.verdict, longest >= 1800 ? Verdict::Alarm : Verdict::Ok);
+}
+
+// The alarm information read with the download judges; the logger's settings now are only shown.
+void TestSummary::recordingLimitsJudgeThoughTheSettingsChanged()
+{
+    Download d = makeDownload({5, 9, 5}, 60);
+    d.data.highTemp = 8;
+    d.data.alarmMode1 = 1;
+    d.data.alarmTime1 = 0;
+    d.device.highTemp = 30; // changed since: the logger would no longer alarm
+    d.device.htAlarmMode = 0;
+    const Summary s = Summary::compute(d);
+    const AlarmStats& a = s.alarm(AlarmKind::HighTemperature);
+    QCOMPARE(a.threshold, 8.0);
+    QVERIFY(a.enabled);
+    QCOMPARE(a.verdict, Verdict::Alarm);
+    QVERIFY(a.thresholdChanged);
+    QVERIFY(a.settingsChanged);
+    QCOMPARE(a.currentThreshold, 30.0);
+    QVERIFY(!s.alarm(AlarmKind::LowTemperature).thresholdChanged);
+
+    // Without the alarm information there is no verdict at all.
+    d.limitsKnown = false;
+    const Summary unknown = Summary::compute(d);
+    QCOMPARE(unknown.verdict, Verdict::Unknown);
+    QCOMPARE(unknown.alarm(AlarmKind::HighTemperature).verdict, Verdict::Unknown);
+    QCOMPARE(verdictText(unknown.verdict), QString("UNKNOWN"));
+}
+
+// A value that could not be read counts in no figure and is a gap in an excursion, not its end.
+void TestSummary::unreadableValuesAreNoReadings()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Download d = makeDownload({9, nan, 9, 5}, 60);
+    d.data.highTemp = 8;
+    d.data.lowTemp = 2;
+    d.data.alarmMode1 = 1;
+    d.data.alarmTime1 = 120;
+    d.data.alarmMode2 = 1;
+    const Summary s = Summary::compute(d);
+    QCOMPARE(s.temperature.count, 3);
+    QCOMPARE(s.temperature.minimum, 5.0);
+    QVERIFY(s.mktValid);
+    QVERIFY(s.mkt > 7 && s.mkt < 9);
+    const AlarmStats& high = s.alarm(AlarmKind::HighTemperature);
+    QCOMPARE(high.excursions, 1);
+    QCOMPARE(high.samplesOut, 2);
+    QCOMPARE(high.totalSeconds, qint64(120));
+    QCOMPARE(high.verdict, Verdict::Alarm);
+    QCOMPARE(s.alarm(AlarmKind::LowTemperature).excursions, 0);
 }
 
 void TestSummary::loggerWithoutHumidityHasNoHumidityFigures()
 {
     Download d = makeDownload({20, 21}, 30, 3);
     d.humidities = {0, 0}; // what the file gives for a temperature-only logger
-    d.device.lowHum = 40;
-    d.device.lhAlarmMode = 1;
+    d.data.lowHum = 40;
+    d.data.alarmMode4 = 1;
     const Summary s = Summary::compute(d);
     QVERIFY(!s.humidity.isValid());
     QVERIFY(!s.alarm(AlarmKind::LowHumidity).applies);

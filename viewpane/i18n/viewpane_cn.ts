@@ -79,6 +79,10 @@
         <source>Verdict</source>
         <translation>结论</translation>
     </message>
+    <message>
+        <source>Unknown</source>
+        <translation>未知</translation>
+    </message>
 </context>
 <context>
     <name>SampleChart</name>
@@ -168,6 +172,14 @@
     <message>
         <source>Humidity (%RH)</source>
         <translation>湿度（%RH）</translation>
+    </message>
+    <message>
+        <source>The logger&apos;s file holds no readable value here; it counts in no figure</source>
+        <translation>记录仪文件此处没有可读的数值，不计入任何统计</translation>
+    </message>
+    <message>
+        <source>no reading</source>
+        <translation>无读数</translation>
     </message>
 </context>
 <context>
@@ -379,6 +391,46 @@
     <message>
         <source>%1: %2</source>
         <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>Rows without a reading</source>
+        <translation>无读数的行</translation>
+    </message>
+    <message>
+        <source>%1 (shown in the table, left out of every figure)</source>
+        <translation>%1（在表格中显示，不计入任何统计）</translation>
+    </message>
+    <message>
+        <source>alarm now off</source>
+        <translation>报警现已关闭</translation>
+    </message>
+    <message>
+        <source>limit now %1</source>
+        <translation>现在的限值为 %1</translation>
+    </message>
+    <message>
+        <source>now %1, delay %2</source>
+        <translation>现在为 %1，延时 %2</translation>
+    </message>
+    <message>
+        <source>Single</source>
+        <translation>单次</translation>
+    </message>
+    <message>
+        <source>Accumulate</source>
+        <translation>累计</translation>
+    </message>
+    <message>
+        <source>Logger&apos;s setting</source>
+        <translation>记录仪当前设置</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
     </message>
 </context>
 <context>
@@ -644,6 +696,12 @@
     <message>
         <source>The logger did not answer the requests for: %1. The figures that depend on them may not match the logger. This download was not stored in the history: download again to store it.</source>
         <translation>记录仪未响应以下请求：%1。依赖这些信息的数据可能与记录仪不符。本次下载未保存到历史记录中，请重新下载以保存。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n row(s) of the logger&apos;s file hold no readable value: they are marked in the table and count in no figure.</source>
+        <translation>
+            <numerusform>记录仪文件中有 %n 行没有可读的数值：已在表格中标出，不计入任何统计。</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

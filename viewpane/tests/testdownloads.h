@@ -29,6 +29,18 @@ inline Download syntheticDownload(int n, int model = 1)
     d.device.hhAlarmTime = 0;
     d.device.lhAlarmMode = 0;
     d.data.interval = 60;
+    // The recording's own alarm settings: the same as the logger's now.
+    d.data.highTemp = 8;
+    d.data.lowTemp = 2;
+    d.data.highHum = 70;
+    d.data.lowHum = 30;
+    d.data.alarmMode1 = 1;
+    d.data.alarmTime1 = 900;
+    d.data.alarmMode2 = 2;
+    d.data.alarmTime2 = 1800;
+    d.data.alarmMode3 = 1;
+    d.data.alarmTime3 = 0;
+    d.data.alarmMode4 = 0;
     d.announcedCount = n;
     const qint64 t0 = QDateTime(QDate(2026, 3, 20), QTime(8, 0)).toSecsSinceEpoch();
     d.times.reserve(n);

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
+
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(Loglink::ImportError)
@@ -160,14 +162,20 @@ void TestCsvImport::crlfReadsLikeLf()
         stores.append(link.getDataStore());
     }
     const DataStore& lf = stores.first();
-    QCOMPARE(lf.temperatures, (QList<double>{23.5, 23.6, 0.0}));
+    // A value that cannot be read is NaN (no reading), shown here as -999 to be compared.
+    const auto shown = [](QList<double> v) {
+        for (double& x : v)
+            x = std::isnan(x) ? -999 : x;
+        return v;
+    };
+    QCOMPARE(shown(lf.temperatures), (QList<double>{23.5, 23.6, -999}));
     QCOMPARE(lf.humidities, (QList<double>{45.6, 45.7, 45.8}));
     QCOMPARE(lf.times.size(), 3);
     QCOMPARE(lf.times.at(0), local(3, 4, 5));
     QVERIFY(!lf.times.at(1).isValid());
     QCOMPARE(lf.times.at(2), local(3, 6, 5));
     for (const DataStore& other : stores) {
-        QCOMPARE(other.temperatures, lf.temperatures);
+        QCOMPARE(shown(other.temperatures), shown(lf.temperatures));
         QCOMPARE(other.humidities, lf.humidities);
         QCOMPARE(other.times, lf.times);
     }

@@ -6,7 +6,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <cmath>
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -265,12 +267,20 @@ void TestSampleCsv::readsValuesAndUnits_data()
                                            << false << 1;
     QTest::newRow("short rows skipped") << QByteArray("T\n1,2\n\n2024/01/02  03:04:05,1,2\r\n\r\n") << 1 << false << 1.0
                                         << 2.0 << true << 0;
-    QTest::newRow("failed numbers give 0") << QByteArray("T\n2024/01/02  03:04:05,abc,1e999\n") << 1 << false << 0.0 << 0.0
-                                           << true << 1;
+    // Fahrenheit readings come back at the logger's hundredths of a degree Celsius: at a limit, not beyond.
+    QTest::newRow("fahrenheit at 8 C") << QByteArray("Time,Temperature(\xE2\x84\x89),Humidity\n2024/01/02  03:04:05,46.4,45.6\n")
+                                       << 1 << true << 8.0 << 45.6 << true << 0;
+    QTest::newRow("fahrenheit at 37 C") << QByteArray("Time,Temperature(\xE2\x84\x89),Humidity\n2024/01/02  03:04:05,98.6,45.6\n")
+                                        << 1 << true << 37.0 << 45.6 << true << 0;
+    // A value that cannot be read is no reading: NaN, never a 0 that passes for one.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("failed numbers are no readings") << QByteArray("T\n2024/01/02  03:04:05,abc,1e999\n") << 1 << false
+                                                    << nan << nan << true << 1;
+    QTest::newRow("nan text") << QByteArray("T\n2024/01/02  03:04:05,nan,50\n") << 1 << false << nan << 50.0 << true << 1;
     QTest::newRow("one of three rows unreadable")
         << QByteArray("T\n2024/01/02  03:04:05,1,2\n2024/01/02  03:04:06,x,2\n2024/01/02  03:04:07,1.5,-\n") << 3 << false
         << 1.0 << 2.0 << true << 2;
-    QTest::newRow("empty fields") << QByteArray("T\n,,\n") << 1 << false << 0.0 << 0.0 << false << 1;
+    QTest::newRow("empty fields") << QByteArray("T\n,,\n") << 1 << false << nan << nan << false << 1;
 }
 
 void TestSampleCsv::readsValuesAndUnits()
@@ -289,8 +299,10 @@ void TestSampleCsv::readsValuesAndUnits()
     QCOMPARE(parsed.times.size(), rows);
     QCOMPARE(parsed.humidities.size(), rows);
     QCOMPARE(parsed.summary.fahrenheit, fahrenheit);
-    QCOMPARE(parsed.temperatures.first(), temperature);
-    QCOMPARE(parsed.humidities.first(), humidity);
+    // Exactly: a fuzzy comparison would pass 7.9999999999999991 as 8.
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    QVERIFY2(same(parsed.temperatures.first(), temperature), qPrintable(QString::number(parsed.temperatures.first(), 'g', 17)));
+    QVERIFY2(same(parsed.humidities.first(), humidity), qPrintable(QString::number(parsed.humidities.first(), 'g', 17)));
     QCOMPARE(parsed.times.first().isValid(), validTime);
     QCOMPARE(parsed.times.first().timeSpec(), Qt::LocalTime);
     if (validTime)
