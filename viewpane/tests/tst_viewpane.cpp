@@ -375,7 +375,7 @@ void TestViewpane::limitsAreLabelledLinesAndOnlyTemperatureIsShaded()
 {
     Viewpane view(nullptr, Global::Normal);
     Download d = syntheticDownload(500);
-    d.device.htAlarmMode = d.device.ltAlarmMode = d.device.hhAlarmMode = d.device.lhAlarmMode = 1;
+    d.data.alarmMode1 = d.data.alarmMode2 = d.data.alarmMode3 = d.data.alarmMode4 = 1; // the recording's alarms
     view.showDownload(d);
     auto* chart = view.findChild<SampleChart*>();
     QCustomPlot* plot = chart->plot();
