@@ -37,11 +37,7 @@ DownloadFacts DownloadFacts::fromLink(Loglink& link)
 
 bool DownloadPolicy::mayStore(const QList<quint8>& unanswered)
 {
-    for (quint8 id : unanswered) {
-        if (id != kMarkData)
-            return false;
-    }
-    return true;
+    return unanswered.isEmpty();
 }
 
 bool DownloadPolicy::limitsKnown(const QList<quint8>& unanswered)
@@ -150,8 +146,7 @@ FinishedDownload DownloadPolicy::finish(const DownloadFacts& facts, const QStrin
         return r;
     }
     if (!r.storable) {
-        QList<quint8> missing = facts.unanswered;
-        missing.removeAll(kMarkData);
+        const QList<quint8> missing = facts.unanswered;
         r.store = DownloadStore::Refused;
         r.errorText = QStringLiteral("the download was not stored in the history: the logger did not answer %1, so "
                                      "its records may not be the recording's; download again to store it")

@@ -78,9 +78,8 @@ public:
         return finish(DownloadFacts::fromLink(link), historyFolder);
     }
 
-    // A download may be stored only when the settings and the alarm information were read: a request
-    // that went unanswered leaves its part of the records as an earlier read left them. The mark
-    // alone may be missing.
+    // A download may be stored only when every request was answered: a request that went unanswered
+    // leaves its part of the records as an earlier read left them.
     static bool mayStore(const QList<quint8>& unanswered);
     // The recording can be judged only with its alarm information and the settings read.
     static bool limitsKnown(const QList<quint8>& unanswered);

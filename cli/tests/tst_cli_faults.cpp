@@ -157,7 +157,7 @@ void TestCliFaults::unansweredPartsStillGiveTheSamples_data()
     QTest::addColumn<QStringList>("incomplete");
     QTest::addColumn<QString>("verdict");
     QTest::addColumn<bool>("stored");
-    QTest::newRow("mark data") << 0xB3 << QStringList{"markData"} << "OK" << true;
+    QTest::newRow("mark data") << 0xB3 << QStringList{"markData"} << "OK" << false;
     QTest::newRow("alarm information, mark skipped") << 0xB4 << QStringList{"alarmInfo", "markData"} << "UNKNOWN"
                                                      << false;
     QTest::newRow("settings") << 0x02

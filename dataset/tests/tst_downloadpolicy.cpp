@@ -49,7 +49,7 @@ void TestDownloadPolicy::unansweredPartsDecideVerdictAndStoring_data()
     QTest::addColumn<bool>("stored");
     // One sample above the limit, no delay: an alarm wherever the limits are known.
     QTest::newRow("all answered") << QList<quint8>{} << "ALARM" << true;
-    QTest::newRow("mark only") << QList<quint8>{0xB3} << "ALARM" << true;
+    QTest::newRow("mark only") << QList<quint8>{0xB3} << "ALARM" << false;
     QTest::newRow("alarm information") << QList<quint8>{0xB4, 0xB3} << "UNKNOWN" << false;
     QTest::newRow("settings") << QList<quint8>{0x01, 0x02, 0xA1, 0xA2, 0xB5, 0x03} << "UNKNOWN" << false;
     QTest::newRow("description") << QList<quint8>{0xA2} << "ALARM" << false;

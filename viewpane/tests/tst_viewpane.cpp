@@ -304,7 +304,7 @@ void TestViewpane::compareAlignsOnRealTimeAndOnTimeSinceStart()
         d.device.serialNumber = QStringLiteral("CMP-%1").arg(i);
         d.device.deviceId = quint8(20 + i);
         d.device.description = QStringLiteral("Fridge %1").arg(i + 1);
-        d.device.highTemp = 8 + (i == 2 ? 1 : 0);
+        d.device.highTemp = d.data.highTemp = 8 + (i == 2 ? 1 : 0);
         d.downloadedAt = 1790000000 + i;
         for (qint64& t : d.times)
             t += shifts[i];
