@@ -574,10 +574,12 @@ void TestMainWindow::givenPortIsOpenedAgainWhenItComesBack()
     logger->unplug();
     QTRY_COMPARE_WITH_TIMEOUT(labelText("lblConnection"), QStringLiteral("Disconnected"), kWaitMs);
     QVERIFY(!button("btnDownload")->isEnabled());
+    // Counted before the logger comes back: a new port may reuse the old number, and the window
+    // may connect through the old link before it is replaced.
+    const int reads = m_reads->count();
     QVERIFY(logger->plugIn());
     QFile::remove(link);
     QVERIFY(QFile::link(logger->portPath(), link));
-    const int reads = m_reads->count();
     QTRY_VERIFY_WITH_TIMEOUT(m_reads->count() > reads, kWaitMs);
     QCOMPARE(labelText("lblConnection"), QStringLiteral("Connected"));
     QCOMPARE(labelText("lblId"), QStringLiteral("ID:003 "));
