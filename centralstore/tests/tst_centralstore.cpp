@@ -42,6 +42,12 @@ Download recording(int n, const QString& serial = QStringLiteral("SN-CS-1"))
     d.device.ltAlarmMode = 2;
     d.device.htAlarmTime = 300;
     d.data.interval = 60;
+    // The recording's own alarm information, which judges it.
+    d.data.highTemp = 8;
+    d.data.lowTemp = 2;
+    d.data.alarmMode1 = 1;
+    d.data.alarmMode2 = 2;
+    d.data.alarmTime1 = 300;
     d.downloadUnit = 0;
     d.utcOffsetSeconds = 3600;
     d.downloadedAt = 1767225600 + 86400;
