@@ -236,6 +236,7 @@ void TestCliDownload::volumeAppearingLateIsWaitedFor()
     QElapsedTimer sinceMark;
     QTimer appear;
     appear.setSingleShot(true);
+    appear.setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5% early
     connect(&appear, &QTimer::timeout, this, [&] {
         QVERIFY(writeFile(volume + "/LOG.CSV", "Time,T,H\r\n2024/01/02  03:04:05,21.5,40\r\n"));
     });
