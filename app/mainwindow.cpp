@@ -3,6 +3,7 @@
 
 #include "app_log.h"
 #include "apppaths.h"
+#include "centralupload.h"
 #include "loggeroverview.h"
 #include "manuallocator.h"
 #include "optiondialog.h"
@@ -11,11 +12,13 @@
 #include "titlebar.h"
 
 #include <audittrail.h>
+#include <centralstore.h>
 #include <logdesk_version.h>
 #include <loglink.h>
 #ifdef LOGDESK_HAVE_SETFORM
 #include <setform.h>
 #endif
+#include <viewpane.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -98,7 +101,10 @@ MainWindow::MainWindow(const QString& optionsPath, QWidget* parent)
     m_loglink = new Loglink(this);
     createViewEntries();
     buildInterface();
+    m_centralUpload = new CentralUpload(this);
+    connect(m_centralUpload, &CentralUpload::finished, this, &MainWindow::centralUploadFinished);
     loadOptions();
+    applyDatabase();
 
     connect(m_loglink, &Instrum::opened, this, &MainWindow::instrumOpened);
     connect(m_loglink, &Instrum::closed, this, &MainWindow::instrumClosed);
@@ -336,6 +342,8 @@ void MainWindow::connectAtStart()
     if (!connected && m_statusBar->currentMessage().isEmpty())
         m_statusBar->showMessage(tr("No logger connected. Plug the logger in; it is connected by itself."));
     updateOverview();
+    // Downloads a station saved while the central store could not be reached.
+    m_centralUpload->sync(historyDir());
 }
 
 void MainWindow::retryGivenPort()
@@ -606,8 +614,25 @@ void MainWindow::on_actionOptions_triggered()
             break;
         }
     }
+    // The address without its password; a password of this run is never shown back.
+    dialog.edtDatabase->setText(m_optionParam.database);
+    if (!m_databasePassword.isEmpty())
+        dialog.edtDatabasePassword->setPlaceholderText(tr("(set for this run)"));
     if (dialog.exec() != QDialog::Accepted)
         return;
+    QString password;
+    const QString database = CentralStore::withoutPassword(dialog.edtDatabase->text().trimmed(), &password);
+    if (!dialog.edtDatabasePassword->text().isEmpty())
+        password = dialog.edtDatabasePassword->text();
+    else if (password.isEmpty() && database == m_optionParam.database)
+        password = m_databasePassword; // unchanged: the password given earlier stays
+    if (database != m_optionParam.database || password != m_databasePassword) {
+        m_databaseFromEnvironment = false;
+        m_optionParam.database = database;
+        m_databasePassword = database.isEmpty() ? QString() : password;
+        applyDatabase();
+        m_centralUpload->sync(historyDir());
+    }
     const QString code = dialog.cbbLanguage->currentData().toString();
     const QString old = m_optionParam.language;
     m_optionParam.language = code;
@@ -657,6 +682,14 @@ void MainWindow::loadOptions()
             m_optionParam.language = item.second;
         else if (item.first == QLatin1String("ProfileFolder"))
             m_optionParam.profileFolder = item.second;
+        else if (item.first == QLatin1String("Database"))
+            m_optionParam.database = CentralStore::withoutPassword(item.second);
+    }
+    // The environment's database serves while the options name none, as for the command line.
+    const QString environment = centralStoreFromEnvironment();
+    if (m_optionParam.database.isEmpty() && !environment.isEmpty()) {
+        m_optionParam.database = CentralStore::withoutPassword(environment, &m_databasePassword);
+        m_databaseFromEnvironment = true;
     }
     if (!placed)
         placeForFirstStart();
@@ -679,6 +712,28 @@ void MainWindow::saveOptions()
 {
     // The per-user folder does not exist before the first run.
     QDir().mkpath(QFileInfo(m_optionsPath).absolutePath());
-    OptionsFile::write(m_optionsPath, saveGeometry(), saveState(0), m_optionParam.language,
-                       {{QStringLiteral("ProfileFolder"), m_optionParam.profileFolder}});
+    QList<QPair<QString, QString>> extra{{QStringLiteral("ProfileFolder"), m_optionParam.profileFolder}};
+    if (!m_databaseFromEnvironment && !m_optionParam.database.isEmpty())
+        extra.append({QStringLiteral("Database"), CentralStore::withoutPassword(m_optionParam.database)});
+    OptionsFile::write(m_optionsPath, saveGeometry(), saveState(0), m_optionParam.language, extra);
+}
+
+void MainWindow::applyDatabase()
+{
+    m_centralUpload->setDatabase(m_optionParam.database, m_databasePassword);
+    optionsChanged();
+}
+
+void MainWindow::centralUploadFinished(int sent, int pending, const QString& error)
+{
+    if (pending > 0)
+        m_statusBar->showMessage(
+            tr("%n download(s) not yet sent to the central store, kept in the History; Logdesk tries again at start "
+               "and after the next download. %1",
+               nullptr, pending)
+                .arg(error));
+    else if (sent > 0)
+        m_statusBar->showMessage(tr("Sent to the central store: %n download(s).", nullptr, sent), 10000);
+    if (Viewpane* view = findView(Global::Normal))
+        view->refreshUploadMarks();
 }

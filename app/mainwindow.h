@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class CentralUpload;
 class DataParam;
 class DeviceParam;
 class LoggerOverview;
@@ -60,6 +61,8 @@ public:
 
     Loglink* loglink() const { return m_loglink; }
     const OptionParam& optionParam() const { return m_optionParam; }
+    // The uploads to the central store (tests point them at their own command-line tool).
+    CentralUpload* centralUpload() const { return m_centralUpload; }
     QString title() const { return m_title; }
     // The folder of stored downloads: the program's History folder unless set (tests).
     QString historyDir() const;
@@ -126,6 +129,9 @@ private:
     // or, with none connected, what to do and the latest downloads.
     void updateOverview();
     void openHistoryDownload(const QString& path);
+    // The central store from the options (or LOGDESK_DB) handed to the uploads and the view.
+    void applyDatabase();
+    void centralUploadFinished(int sent, int pending, const QString& error);
 
     std::unique_ptr<Ui::MainWindow> ui;
     QString m_optionsPath;
@@ -163,4 +169,7 @@ private:
     bool m_accessHintShown = false;
     bool m_downloadRunning = false;
     QTimer* m_portRetry = nullptr;
+    CentralUpload* m_centralUpload = nullptr;
+    QString m_databasePassword;           // this run only, never written
+    bool m_databaseFromEnvironment = false; // LOGDESK_DB: not written to the options either
 };

@@ -5,6 +5,7 @@
 
 #include "app_log.h"
 #include "apppaths.h"
+#include "centralupload.h"
 #include "loggeroverview.h"
 
 #include <loglink.h>
@@ -59,7 +60,11 @@ Viewpane* MainWindow::openView(Global::Mode mode)
         connect(view, &Viewpane::subClose, this, &MainWindow::slotViewpaneClose);
         connect(view, &Viewpane::updateParam, this, &MainWindow::slotViewpaneUpdateParam);
         connect(view, &Viewpane::dowloadProgress, this, &MainWindow::slotViewpaneDowloadProgress);
+        connect(view, &Viewpane::downloadStored, this, [this, view](const QString& file, const QStringList& replaced) {
+            m_centralUpload->queueSaved(view->getHistoryFilesPath(), file, replaced);
+        });
         view->setHistoryFilesPath(historyDir());
+        view->setOptionParam(m_optionParam);
         view->getHistoryCatalog(view->getHistoryFilesPath());
         view->setAttribute(Qt::WA_DeleteOnClose);
         connect(view, &QObject::destroyed, this, &MainWindow::updateOverview, Qt::QueuedConnection);

@@ -5,12 +5,13 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 OptionDialog::OptionDialog(QWidget* parent) : QDialog(parent, Qt::WindowFlags())
 {
-    setWindowTitle(tr("Language"));
+    setWindowTitle(tr("Options"));
 
     cbbLanguage = new QComboBox(this);
     cbbLanguage->setObjectName(QStringLiteral("cbbLanguage"));
@@ -22,6 +23,32 @@ OptionDialog::OptionDialog(QWidget* parent) : QDialog(parent, Qt::WindowFlags())
     auto* label = new QLabel(tr("Language"), this);
     label->setBuddy(cbbLanguage);
     form->addRow(label, cbbLanguage);
+
+    edtDatabase = new QLineEdit(this);
+    edtDatabase->setObjectName(QStringLiteral("edtDatabase"));
+    edtDatabase->setPlaceholderText(QStringLiteral("postgresql://user@host/logdesk"));
+    edtDatabase->setAccessibleName(tr("Central store address"));
+    edtDatabase->setClearButtonEnabled(true);
+    auto* databaseLabel = new QLabel(tr("Central store (PostgreSQL)"), this);
+    databaseLabel->setBuddy(edtDatabase);
+    form->addRow(databaseLabel, edtDatabase);
+
+    edtDatabasePassword = new QLineEdit(this);
+    edtDatabasePassword->setObjectName(QStringLiteral("edtDatabasePassword"));
+    edtDatabasePassword->setEchoMode(QLineEdit::Password);
+    edtDatabasePassword->setAccessibleName(tr("Central store password"));
+    auto* passwordLabel = new QLabel(tr("Password"), this);
+    passwordLabel->setBuddy(edtDatabasePassword);
+    form->addRow(passwordLabel, edtDatabasePassword);
+
+    lblDatabaseNote = new QLabel(tr("Every stored download is also sent to this database; leave it empty to keep the "
+                                    "History on this PC only. The password is used until Logdesk ends and never "
+                                    "saved: to keep it, put it in the PostgreSQL password file (.pgpass) or in "
+                                    "PGPASSWORD."),
+                                 this);
+    lblDatabaseNote->setObjectName(QStringLiteral("lblDatabaseNote"));
+    lblDatabaseNote->setWordWrap(true);
+    form->addRow(lblDatabaseNote);
 
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
 
@@ -42,7 +69,7 @@ OptionDialog::OptionDialog(QWidget* parent) : QDialog(parent, Qt::WindowFlags())
     layout->addLayout(form);
     layout->addLayout(buttons);
     setLayout(layout);
-    setMinimumWidth(280);
+    setMinimumWidth(520);
 
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

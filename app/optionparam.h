@@ -8,4 +8,5 @@ struct OptionParam
 {
     QString language;
     QString profileFolder; // where the parameters dialog last saved or loaded a profile
+    QString database;      // the central store's address without its password; empty for none
 };

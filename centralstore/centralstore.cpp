@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QtEndian>
 
 #include <libpq-fe.h>
@@ -273,6 +274,42 @@ QString CentralStore::redacted(const QString& url)
         QStringLiteral("(^|[\\s?&])password\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|[^\\s&]*)"));
     text.replace(keyPassword, QStringLiteral("\\1password=***"));
     return text;
+}
+
+QString CentralStore::withoutPassword(const QString& url, QString* password)
+{
+    QString text = url;
+    QString found;
+    static const QRegularExpression uriPassword(QStringLiteral("^(postgres(?:ql)?://[^:/@?#]*):([^@/?#]*)@"));
+    const QRegularExpressionMatch uri = uriPassword.match(text);
+    if (uri.hasMatch()) {
+        found = QUrl::fromPercentEncoding(uri.captured(2).toUtf8());
+        text.replace(uri.capturedStart(), uri.capturedLength(), uri.captured(1) + QLatin1Char('@'));
+    }
+    static const QRegularExpression keyPassword(
+        QStringLiteral("(^|[\\s?&])password\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|[^\\s&]*)"));
+    QRegularExpressionMatch key = keyPassword.match(text);
+    while (key.hasMatch()) {
+        QString value = key.captured(2);
+        if (value.startsWith(QLatin1Char('\'')) && value.size() >= 2) {
+            value = value.mid(1, value.size() - 2);
+            value.replace(QRegularExpression(QStringLiteral("\\\\(.)")), QStringLiteral("\\1"));
+        } else if (text.contains(QLatin1String("://"))) {
+            value = QUrl::fromPercentEncoding(value.toUtf8());
+        }
+        found = value;
+        // The separator before the pair stays unless it was the query's "&".
+        const QString lead = key.captured(1);
+        text.replace(key.capturedStart(), key.capturedLength(), lead == QLatin1String("&") ? QString() : lead);
+        key = keyPassword.match(text);
+    }
+    // A query left empty or starting with "&" after the removal.
+    text.replace(QStringLiteral("?&"), QStringLiteral("?"));
+    if (text.endsWith(QLatin1Char('?')))
+        text.chop(1);
+    if (password)
+        *password = found;
+    return text.trimmed();
 }
 
 CentralResult CentralStore::open()
@@ -596,40 +633,6 @@ CentralResult CentralStore::fetch(qint64 id, Download* download)
     return result;
 }
 
-namespace PendingUploads {
-
-QString markerOf(const QString& historyFile)
-{
-    return historyFile + QStringLiteral(".unsent");
-}
-
-bool mark(const QString& historyFile)
-{
-    QFile marker(markerOf(historyFile));
-    return marker.open(QIODevice::WriteOnly);
-}
-
-void clear(const QString& historyFile)
-{
-    QFile::remove(markerOf(historyFile));
-}
-
-QStringList pending(const QString& folder)
-{
-    QStringList files;
-    const QFileInfoList markers =
-        QDir(folder).entryInfoList({QStringLiteral("*.unsent")}, QDir::Files | QDir::Hidden, QDir::Time | QDir::Reversed);
-    for (const QFileInfo& marker : markers) {
-        const QString file = marker.absoluteFilePath().chopped(int(qstrlen(".unsent")));
-        if (QFileInfo(file).isFile())
-            files.append(file);
-        else
-            QFile::remove(marker.absoluteFilePath());
-    }
-    return files;
-}
-
-} // namespace PendingUploads
 
 CentralSendOutcome sendSavedDownload(const QString& url, const Download& download, const Summary& summary,
                                      const QString& historyFile, const QStringList& replacedFiles,
@@ -637,10 +640,12 @@ CentralSendOutcome sendSavedDownload(const QString& url, const Download& downloa
 {
     CentralSendOutcome outcome;
     for (const QString& older : replacedFiles)
-        PendingUploads::clear(older);
+        PendingUploads::forget(older);
     CentralStore store(url);
     outcome.result = store.upload(download, summary, fingerprint);
     outcome.sent = outcome.result.ok;
+    if (outcome.sent && !historyFile.isEmpty())
+        PendingUploads::markSent(historyFile);
     // A download the store can never take is not left waiting for it.
     if (!outcome.sent && outcome.result.error != CentralError::NotStorable && !historyFile.isEmpty())
         outcome.pending = PendingUploads::mark(historyFile);

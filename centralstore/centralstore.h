@@ -2,6 +2,7 @@
 
 #include <download.h>
 #include <summary.h>
+#include <uploadmarks.h>
 
 #include <QList>
 #include <QString>
@@ -79,25 +80,19 @@ public:
 
     // The URL with any password replaced by "***": the only form of it that may be shown or logged.
     static QString redacted(const QString& url);
+    // The URL without its password, and the password it held (percent-decoded from a URI; quotes
+    // and escapes undone from a key=value string) in *password: the form a front end may store.
+    static QString withoutPassword(const QString& url, QString* password = nullptr);
 
 private:
     struct Private;
     std::unique_ptr<Private> d;
 };
 
-// Downloads saved in a History folder but not yet sent to the central store: a marker file
-// "<history file>.unsent" beside each.
-namespace PendingUploads {
-QString markerOf(const QString& historyFile);
-bool mark(const QString& historyFile);
-void clear(const QString& historyFile);
-// The history files of the folder with a marker, oldest first; markers whose file is gone are removed.
-QStringList pending(const QString& folder);
-} // namespace PendingUploads
 
 // What a front end does with a download it saved in its History: send it to the central store at
-// url, or mark it "not yet sent" when that fails. Older history files the save replaced lose their
-// markers (the store replaces them the same way).
+// url, or mark it "not yet sent" when that fails (PendingUploads). Older history files the save
+// replaced lose their markers (the store replaces them the same way).
 struct CentralSendOutcome
 {
     bool sent = false;

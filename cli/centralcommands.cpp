@@ -97,7 +97,7 @@ int syncPending(const QString& url, const QString& folder, QIODevice* out, QIODe
         if (result.ok) {
             w.key("uploadId");
             w.value(result.downloadId);
-            PendingUploads::clear(file);
+            PendingUploads::markSent(file);
         } else {
             const QString why = opened.ok ? result.errorText : opened.errorText;
             w.key("uploadError");

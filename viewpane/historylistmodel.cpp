@@ -24,7 +24,31 @@ void HistoryListModel::setEntries(QList<HistoryEntry> entries)
 {
     beginResetModel();
     m_entries = std::move(entries);
+    m_uploads.clear();
+    for (const HistoryEntry& e : qAsConst(m_entries))
+        m_uploads.insert(e.filePath, PendingUploads::state(e.filePath));
     endResetModel();
+}
+
+void HistoryListModel::readUploadMarks()
+{
+    for (const HistoryEntry& e : qAsConst(m_entries))
+        m_uploads.insert(e.filePath, PendingUploads::state(e.filePath));
+    if (!m_entries.isEmpty())
+        emit dataChanged(index(0, ColCentral), index(m_entries.size() - 1, ColCentral));
+}
+
+QString HistoryListModel::uploadText(UploadMark mark)
+{
+    switch (mark) {
+    case UploadMark::Sent:
+        return tr("Sent");
+    case UploadMark::Pending:
+        return tr("Not yet sent");
+    case UploadMark::None:
+        break;
+    }
+    return QString();
 }
 
 const HistoryEntry* HistoryListModel::entryAt(int row) const
@@ -125,6 +149,8 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const
             return e->verdict == Verdict::Alarm ? tr("ALARM") : e->verdict == Verdict::Unknown ? tr("Unknown") : tr("OK");
         case ColRecord:
             return integrityText(*e);
+        case ColCentral:
+            return uploadText(m_uploads.value(e->filePath));
         }
     } else if (role == Qt::ForegroundRole) {
         if (!e->readable)
@@ -133,6 +159,8 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const
             return QColor(0xc8, 0x10, 0x10);
         if (e->integrityChecked && e->integrity == IntegrityState::Modified)
             return QColor(0xc8, 0x10, 0x10);
+        if (index.column() == ColCentral && m_uploads.value(e->filePath) == UploadMark::Pending)
+            return QColor(0xa0, 0x60, 0x00);
     } else if (role == Qt::ToolTipRole) {
         // A tool tip that looks like markup is read as markup: a file name is no markup.
         return Qt::convertFromPlainText(e->readable ? e->filePath
@@ -154,6 +182,7 @@ QVariant HistoryListModel::headerData(int section, Qt::Orientation orientation, 
     case ColCount: return tr("Samples");
     case ColVerdict: return tr("Verdict");
     case ColRecord: return tr("Record");
+    case ColCentral: return tr("Central store");
     }
     return {};
 }

@@ -3,22 +3,30 @@
 #include "viewpane_global.h"
 
 #include <historystore.h>
+#include <uploadmarks.h>
+
+#include <QHash>
 
 #include <QAbstractTableModel>
 #include <QList>
 
-// The stored downloads as rows: device, description, period, sample count, verdict and whether the
-// record is still what was saved. A file that cannot be read is a row too, saying why.
+// The stored downloads as rows: device, description, period, sample count, verdict, whether the
+// record is still what was saved and whether it reached the central store. A file that cannot be
+// read is a row too, saying why.
 class VIEWPANE_EXPORT HistoryListModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { ColDevice = 0, ColDescription, ColPeriod, ColCount, ColVerdict, ColRecord, ColumnCount };
+    enum Column { ColDevice = 0, ColDescription, ColPeriod, ColCount, ColVerdict, ColRecord, ColCentral, ColumnCount };
 
     explicit HistoryListModel(QObject* parent = nullptr);
 
     void setEntries(QList<HistoryEntry> entries);
     const HistoryEntry* entryAt(int row) const;
+    // The central store's marks of the files (PendingUploads::state), read again for every row.
+    void readUploadMarks();
+    // "Sent", "Not yet sent", or empty for a download saved while no central store was set.
+    static QString uploadText(UploadMark mark);
 
     // The words a user reads for a history error.
     static QString errorText(HistoryError error);
@@ -33,4 +41,5 @@ public:
 
 private:
     QList<HistoryEntry> m_entries;
+    QHash<QString, UploadMark> m_uploads;
 };

@@ -329,6 +329,7 @@ void ViewpanePrivate::build()
     historyView->setObjectName(QStringLiteral("tblHistory"));
     historyModel = new HistoryListModel(historyView);
     historyView->setModel(historyModel);
+    historyView->setColumnHidden(HistoryListModel::ColCentral, true);
     historyView->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Several downloads may be selected, to compare them.
     historyView->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -474,6 +475,7 @@ void ViewpanePrivate::refreshCatalog()
     historyView->resizeColumnToContents(HistoryListModel::ColCount);
     historyView->resizeColumnToContents(HistoryListModel::ColVerdict);
     historyView->resizeColumnToContents(HistoryListModel::ColRecord);
+    historyView->resizeColumnToContents(HistoryListModel::ColCentral);
     // The newest readable download is where a user most likely wants to go.
     if (!historyView->currentIndex().isValid()) {
         for (int i = entries.size() - 1; i >= 0; --i) {
@@ -486,6 +488,12 @@ void ViewpanePrivate::refreshCatalog()
     openButton->setEnabled(!entries.isEmpty());
     deleteButton->setEnabled(!entries.isEmpty());
     signButton->setEnabled(!entries.isEmpty());
+}
+
+void Viewpane::refreshUploadMarks()
+{
+    d->historyModel->readUploadMarks();
+    d->historyView->resizeColumnToContents(HistoryListModel::ColCentral);
 }
 
 void ViewpanePrivate::openSelectedHistory()
@@ -658,6 +666,8 @@ void ViewpanePrivate::deleteSelectedHistory()
         PlainMessage::information(q, Viewpane::tr("Delete"),
                                   Viewpane::tr("%1 could not be deleted.\n%2")
                                       .arg(QFileInfo(path).fileName(), HistoryListModel::errorText(r.error)));
+    } else {
+        PendingUploads::forget(path);
     }
     refreshCatalog();
 }
@@ -665,6 +675,8 @@ void ViewpanePrivate::deleteSelectedHistory()
 void Viewpane::setOptionParam(const OptionParam& option)
 {
     d->language = option.language;
+    // The central store's column only where one is set.
+    d->historyView->setColumnHidden(HistoryListModel::ColCentral, option.database.isEmpty());
 }
 
 void ViewpanePrivate::showDownload(Download value)
@@ -888,6 +900,7 @@ void ViewpanePrivate::onDownloadCompleted()
         record.integrity.fingerprint = saved.fingerprint;
         record.integrity.savedAt = saved.savedAt;
         recordFile = saved.filePath;
+        emit q->downloadStored(saved.filePath, saved.replacedPaths);
     }
     tabs->setCurrentWidget(dataPage);
     QApplication::restoreOverrideCursor();

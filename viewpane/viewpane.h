@@ -54,6 +54,8 @@ public:
     void showDownload(const Download& download);
     // Opens a stored download; false (with a message to the user) when it cannot be read.
     bool openHistoryFile(const QString& path);
+    // Reads again which stored downloads reached the central store (after an upload ended).
+    void refreshUploadMarks();
     // The exports in use; none until the exports library registers one (not owned).
     static void setExporter(ViewExporter* exporter);
     static ViewExporter* exporter();
@@ -64,6 +66,8 @@ signals:
     void subClose(Global::Mode mode);
     void updateParam(DeviceParam* deviceParam, DataParam* dataParam);
     void dowloadProgress(int cur, int total);
+    // A finished download was saved in the History as file, replacing the older files replaced.
+    void downloadStored(const QString& file, const QStringList& replaced);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -84,6 +84,7 @@ private slots:
     void languageDialog_data();
     void languageDialog();
     void optionsAreWrittenAtExitAndRestored();
+    void centralStorePasswordIsNeverWrittenOrShown();
     void missingManualIsReported();
     void portWithoutPermissionSaysHowToGetAccess();
 
@@ -636,7 +637,7 @@ void TestMainWindow::languageDialog()
     });
     QTest::mouseClick(button("btnLanguage"), Qt::LeftButton);
     QCOMPARE(seenIndex, preselected);
-    QCOMPARE(seenTitle, QStringLiteral("Language"));
+    QCOMPARE(seenTitle, QStringLiteral("Options"));
     QCOMPARE(m_window->optionParam().language, result);
     QTest::qWait(50);
     QCOMPARE(m_boxes.size(), box ? 1 : 0);
@@ -678,6 +679,56 @@ void TestMainWindow::optionsAreWrittenAtExitAndRestored()
     auto* header = m_window->findChild<QWidget*>(QStringLiteral("wgtHeader"));
     QTRY_COMPARE(header->width(), placed.width());
     shoot(m_window.get(), QStringLiteral("window-restored"));
+}
+
+// The central store's address reaches the options file without its password, whether the password
+// came in the address, in its own field, or in LOGDESK_DB (which is not written at all); a password
+// given earlier is never shown back.
+void TestMainWindow::centralStorePasswordIsNeverWrittenOrShown()
+{
+    const QString path = m_dir->filePath(QStringLiteral("options.xml"));
+    qputenv("LOGDESK_DB", "postgresql://env:EnvSecret9@db.example/logs");
+    makeWindow();
+    qunsetenv("LOGDESK_DB");
+    QCOMPARE(m_window->optionParam().database, QStringLiteral("postgresql://env@db.example/logs"));
+
+    const QString secret = QStringLiteral("Typed-Secret-7");
+    QString shownAddress;
+    QString shownPassword;
+    int round = 0;
+    onModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<OptionDialog*>(modal);
+        if (!dialog)
+            return false;
+        shownAddress = dialog->edtDatabase->text();
+        shownPassword = dialog->edtDatabasePassword->text();
+        if (round == 0)
+            shoot(dialog, QStringLiteral("options"));
+        const int now = round++;
+        QTimer::singleShot(0, dialog, [dialog, now, secret] {
+            if (now == 0)
+                dialog->edtDatabase->setText(QStringLiteral("postgresql://qa:%1@db.example:5432/logs").arg(secret));
+            dialog->btnOk->click();
+        });
+        return true;
+    });
+    QTest::mouseClick(button("btnLanguage"), Qt::LeftButton);
+    QCOMPARE(shownAddress, QStringLiteral("postgresql://env@db.example/logs"));
+    QCOMPARE(m_window->optionParam().database, QStringLiteral("postgresql://qa@db.example:5432/logs"));
+    // Opened again: the address without the password, the password field empty.
+    QTest::mouseClick(button("btnLanguage"), Qt::LeftButton);
+    QCOMPARE(shownAddress, QStringLiteral("postgresql://qa@db.example:5432/logs"));
+    QVERIFY(shownPassword.isEmpty());
+
+    m_window.reset();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY2(text.contains("<Database>postgresql://qa@db.example:5432/logs</Database>"), text.constData());
+    QVERIFY2(!text.contains(secret.toUtf8()) && !text.contains("EnvSecret9"), text.constData());
+    file.close();
+    makeWindow();
+    QCOMPARE(m_window->optionParam().database, QStringLiteral("postgresql://qa@db.example:5432/logs"));
 }
 
 void TestMainWindow::missingManualIsReported()

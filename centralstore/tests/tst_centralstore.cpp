@@ -184,13 +184,14 @@ void TestCentralStore::serverGoneMidUploadLeavesNothingAndThePendingOneIsSentLat
     QVERIFY(m_server.startServer());
     QVERIFY(!m_server.sql(QStringLiteral("DROP TRIGGER die ON alarms"), "midway").isNull());
 
-    // The sync: every pending one sent, its mark gone.
+    // The sync: every pending one sent, marked sent.
+    QCOMPARE(PendingUploads::state(historyFile), UploadMark::Pending);
     for (const QString& file : PendingUploads::pending(m_dir.path())) {
-        const CentralResult r = send(url, d);
-        QVERIFY2(r.ok, qPrintable(r.errorText));
-        PendingUploads::clear(file);
+        const CentralSendOutcome sent = sendSavedDownload(url, d, Summary::compute(d), file, {});
+        QVERIFY2(sent.sent, qPrintable(sent.result.errorText));
     }
     QVERIFY(PendingUploads::pending(m_dir.path()).isEmpty());
+    QCOMPARE(PendingUploads::state(historyFile), UploadMark::Sent);
     QCOMPARE(m_server.sql(QStringLiteral("SELECT count(*) FROM samples"), "midway"), QByteArray("2000"));
 }
 
@@ -221,20 +222,38 @@ void TestCentralStore::passwordNeverShown_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("password");
     QTest::newRow("uri") << "postgresql://qa:pa:ss@db.example:5432/logs"
-                         << "postgresql://qa:***@db.example:5432/logs";
-    QTest::newRow("uri without password") << "postgres://qa@db/logs" << "postgres://qa@db/logs";
+                         << "postgresql://qa:***@db.example:5432/logs" << "postgresql://qa@db.example:5432/logs"
+                         << "pa:ss";
+    QTest::newRow("uri percent-encoded") << "postgresql://qa:p%40ss@db/logs" << "postgresql://qa:***@db/logs"
+                                         << "postgresql://qa@db/logs" << "p@ss";
+    QTest::newRow("uri without password") << "postgres://qa@db/logs" << "postgres://qa@db/logs"
+                                          << "postgres://qa@db/logs" << "";
     QTest::newRow("uri query") << "postgresql://db/logs?user=qa&password=pw1&sslmode=require"
-                               << "postgresql://db/logs?user=qa&password=***&sslmode=require";
-    QTest::newRow("key value") << "host=db password=pw2 dbname=logs" << "host=db password=*** dbname=logs";
-    QTest::newRow("quoted") << "password='p w\\'3' host=db" << "password=*** host=db";
+                               << "postgresql://db/logs?user=qa&password=***&sslmode=require"
+                               << "postgresql://db/logs?user=qa&sslmode=require" << "pw1";
+    QTest::newRow("uri query first") << "postgresql://db/logs?password=pw1&sslmode=require"
+                                     << "postgresql://db/logs?password=***&sslmode=require"
+                                     << "postgresql://db/logs?sslmode=require" << "pw1";
+    QTest::newRow("key value") << "host=db password=pw2 dbname=logs" << "host=db password=*** dbname=logs"
+                               << "host=db  dbname=logs" << "pw2";
+    QTest::newRow("quoted") << "password='p w\\'3' host=db" << "password=*** host=db" << "host=db" << "p w'3";
 }
 
+// What is shown has the password starred; what a front end stores has none, and the password comes
+// out whole for the session.
 void TestCentralStore::passwordNeverShown()
 {
     QFETCH(QString, url);
     QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    QFETCH(QString, password);
     QCOMPARE(CentralStore::redacted(url), shown);
+    QString found;
+    QCOMPARE(CentralStore::withoutPassword(url, &found), stored);
+    QCOMPARE(found, password);
 }
 
 QTEST_GUILESS_MAIN(TestCentralStore)
