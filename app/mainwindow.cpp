@@ -616,6 +616,7 @@ void MainWindow::on_actionOptions_triggered()
     }
     // The address without its password; a password of this run is never shown back.
     dialog.edtDatabase->setText(m_optionParam.database);
+    dialog.edtDatabase->setCursorPosition(0);
     if (!m_databasePassword.isEmpty())
         dialog.edtDatabasePassword->setPlaceholderText(tr("(set for this run)"));
     if (dialog.exec() != QDialog::Accepted)
@@ -726,12 +727,12 @@ void MainWindow::applyDatabase()
 
 void MainWindow::centralUploadFinished(int sent, int pending, const QString& error)
 {
+    // The reason is the server's own words (English): in the tool tip, the line stays short.
+    m_statusBar->setToolTip(pending > 0 ? error : QString());
     if (pending > 0)
-        m_statusBar->showMessage(
-            tr("%n download(s) not yet sent to the central store, kept in the History; Logdesk tries again at start "
-               "and after the next download. %1",
-               nullptr, pending)
-                .arg(error));
+        m_statusBar->showMessage(tr("Not yet sent to the central store: %n download(s), kept in the History; Logdesk "
+                                    "tries again at start and after the next download.",
+                                    nullptr, pending));
     else if (sent > 0)
         m_statusBar->showMessage(tr("Sent to the central store: %n download(s).", nullptr, sent), 10000);
     if (Viewpane* view = findView(Global::Normal))

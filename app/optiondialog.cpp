@@ -20,6 +20,7 @@ OptionDialog::OptionDialog(QWidget* parent) : QDialog(parent, Qt::WindowFlags())
     cbbLanguage->setAccessibleName(tr("Language"));
 
     auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     auto* label = new QLabel(tr("Language"), this);
     label->setBuddy(cbbLanguage);
     form->addRow(label, cbbLanguage);

@@ -35,9 +35,9 @@
         <translation>（本次运行已设置）</translation>
     </message>
     <message numerus="yes">
-        <source>%n download(s) not yet sent to the central store, kept in the History; Logdesk tries again at start and after the next download. %1</source>
+        <source>Not yet sent to the central store: %n download(s), kept in the History; Logdesk tries again at start and after the next download.</source>
         <translation>
-            <numerusform>%n 个下载尚未发送到中央数据库，已保存在历史记录中；Logdesk 会在启动时和下次下载后重试。%1</numerusform>
+            <numerusform>尚未发送到中央数据库：%n 个下载，已保存在历史记录中；Logdesk 会在启动时和下次下载后重试。</numerusform>
         </translation>
     </message>
     <message numerus="yes">

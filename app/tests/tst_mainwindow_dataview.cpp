@@ -1,5 +1,7 @@
 // The main window's side of the data view against a simulated logger: the messages at the end of
 // a download, Export following the view, the one view reused, Cancel, and the History command.
+#include <centralupload.h>
+#include <historylistmodel.h>
 #include <mainwindow.h>
 
 #include <loglink.h>
@@ -15,6 +17,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QTableView>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +73,7 @@ private slots:
     void historyIsEmpty_data();
     void historyIsEmpty();
     void historyReopensAfterARestart();
+    void downloadWaitsForAnUnreachableCentralStore();
 
 private:
     SimulatedLogger* addLogger(int records, const QList<FaultRule>& faults = {});
@@ -459,6 +464,39 @@ void TestMainWindowDataView::historyReopensAfterARestart()
     QCOMPARE(updated.count(), 1);
     QVERIFY(button("btnExport")->isEnabled());
     QCOMPARE(view->findChild<QAbstractItemView*>(QStringLiteral("tblSamples"))->model()->rowCount(), 25);
+}
+
+// A central store that cannot be reached: the download is stored and shown at once, the History
+// list marks it "not yet sent" and the status bar says it stays for a later try.
+void TestMainWindowDataView::downloadWaitsForAnUnreachableCentralStore()
+{
+#ifndef LOGDESK_CLI_PATH
+    QSKIP("needs the command-line tool");
+#else
+    QVERIFY(writeFile(m_dir->filePath(QStringLiteral("options.xml")),
+                      "<options><Database>host=" + m_dir->filePath(QStringLiteral("nothing")).toUtf8()
+                          + " port=1 dbname=logs connect_timeout=2</Database></options>"));
+    addLogger(40);
+    m_window = std::make_unique<MainWindow>(m_dir->filePath(QStringLiteral("options.xml")));
+    m_window->setHistoryDir(m_history);
+    m_window->centralUpload()->setProgram(QStringLiteral(LOGDESK_CLI_PATH));
+    m_window->resize(1200, 800);
+    m_window->show();
+    QSignalSpy reads(m_window->loglink(), &Loglink::ReadParamCompleted);
+    QVERIFY(reads.wait(kWaitMs));
+    QSignalSpy uploaded(m_window->centralUpload(), &CentralUpload::finished);
+    QVERIFY(download());
+    QCOMPARE(historyFiles().size(), 1);
+    QVERIFY(uploaded.count() > 0 || uploaded.wait(kWaitMs));
+    QCOMPARE(uploaded.first().at(1).toInt(), 1);
+    button("btnHistory")->click();
+    shoot(m_window.get(), QStringLiteral("dataview-history-central"));
+    auto* status = m_window->findChild<QStatusBar*>(QStringLiteral("statusBar"));
+    QVERIFY2(status->currentMessage().startsWith(QStringLiteral("Not yet sent to the central store: 1 download")), qPrintable(status->currentMessage()));
+    auto* list = m_window->findChild<QTableView*>(QStringLiteral("tblHistory"));
+    QVERIFY(list && !list->isColumnHidden(HistoryListModel::ColCentral));
+    QCOMPARE(list->model()->index(0, HistoryListModel::ColCentral).data().toString(), QStringLiteral("Not yet sent"));
+#endif
 }
 
 QTEST_MAIN(TestMainWindowDataView)
