@@ -1,7 +1,8 @@
 # cmake -DSOURCE_DIR=<source tree> [-DLUPDATE=<lupdate> -DLCONVERT=<lconvert>] -P CheckTranslations.cmake
-# Fails when a message of any "<folder>/i18n/*.ts" is unfinished or has an empty translation, and,
-# given lupdate and lconvert, when a folder's sources (its tests aside) hold a text that none of
-# its .ts files has.
+# Fails when a message of any "<folder>/i18n/*.ts" is unfinished or has an empty translation, when a
+# folder has more than its one "<folder>/i18n/<folder>_cn.ts" (every text of a folder is translated once,
+# in one place), and, given lupdate and lconvert, when a folder's sources (its tests aside) hold a text
+# that its .ts file lacks.
 file(GLOB ts_files ${SOURCE_DIR}/*/i18n/*.ts)
 if(NOT ts_files)
   message(FATAL_ERROR "no translation files under ${SOURCE_DIR}/*/i18n")
@@ -48,6 +49,13 @@ if(LUPDATE AND LCONVERT)
     file(GLOB folder_ts ${folder}/i18n/*_cn.ts)
     if(NOT folder_ts)
       continue()
+    endif()
+    list(LENGTH folder_ts count)
+    if(count GREATER 1 OR NOT folder_ts STREQUAL "${folder}/i18n/${name}_cn.ts")
+      message(SEND_ERROR "${folder}/i18n: one translation file, ${name}_cn.ts, holds the folder's texts; "
+                         "merge ${folder_ts} into it (lconvert -i <file> -i <file>... -o ${name}_cn.ts, then "
+                         "lupdate -no-obsolete -locations none)")
+      set(failed 1)
     endif()
     set(merged ${scratch}/${name}_cn.ts)
     set(inputs)

@@ -77,6 +77,11 @@ QStringList CompareReport::header(const Comparison& comparison)
     return h;
 }
 
+bool CompareReport::isAlarmCell(const QString& cell)
+{
+    return cell == tr("ALARM");
+}
+
 QVector<QStringList> CompareReport::rows(const Comparison& comparison)
 {
     QVector<QStringList> out;

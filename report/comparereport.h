@@ -25,6 +25,8 @@ public:
     // The table: a label column, then one column per download in the comparison's order.
     static QStringList header(const Comparison& comparison);
     static QVector<QStringList> rows(const Comparison& comparison);
+    // Whether a cell of rows() is an alarm verdict (shown in red).
+    static bool isAlarmCell(const QString& cell);
 
     // The summaries table and the chart (temperature of every download, limits), A4 landscape,
     // no sample pages.

@@ -321,7 +321,7 @@ void CompareWindowPrivate::fillTable()
                 f.setBold(true);
                 item->setFont(f);
             }
-            if (rows[r][c] == CompareReport::tr("ALARM"))
+            if (CompareReport::isAlarmCell(rows[r][c]))
                 item->setForeground(QColor(0xc0, 0x10, 0x10));
             table->setItem(r, c, item);
         }

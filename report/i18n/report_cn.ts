@@ -2,6 +2,97 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>CompareReport</name>
+    <message>
+        <source>off</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>ALARM</source>
+        <translation>报警</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>%1 d %2</source>
+        <translation>%1 天 %2</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>样本数</translation>
+    </message>
+    <message>
+        <source>First sample</source>
+        <translation>第一个样本</translation>
+    </message>
+    <message>
+        <source>Last sample</source>
+        <translation>最后一个样本</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>时长</translation>
+    </message>
+    <message>
+        <source>Minimum temperature</source>
+        <translation>最低温度</translation>
+    </message>
+    <message>
+        <source>Maximum temperature</source>
+        <translation>最高温度</translation>
+    </message>
+    <message>
+        <source>Average temperature</source>
+        <translation>平均温度</translation>
+    </message>
+    <message>
+        <source>Mean kinetic temperature</source>
+        <translation>平均动力学温度</translation>
+    </message>
+    <message>
+        <source>Minimum humidity</source>
+        <translation>最低湿度</translation>
+    </message>
+    <message>
+        <source>Maximum humidity</source>
+        <translation>最高湿度</translation>
+    </message>
+    <message>
+        <source>Average humidity</source>
+        <translation>平均湿度</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>结论</translation>
+    </message>
+    <message>
+        <source>Comparison of %1 downloads</source>
+        <translation>%1 个下载的对比</translation>
+    </message>
+    <message>
+        <source>The PDF report %1 could not be started.</source>
+        <translation>无法开始生成 PDF 报告 %1。</translation>
+    </message>
+    <message>
+        <source>Comparison of downloads, on real time</source>
+        <translation>下载对比（按实际时间）</translation>
+    </message>
+    <message>
+        <source>Comparison of downloads, on time since start</source>
+        <translation>下载对比（按开始后的时间）</translation>
+    </message>
+    <message>
+        <source>Temperature (%1); dashed straight lines: alarm limits</source>
+        <translation>温度（%1）；虚直线：报警限值</translation>
+    </message>
+</context>
+<context>
     <name>CsvExport</name>
     <message>
         <source>The export was cancelled; no file was written.</source>
@@ -116,11 +207,11 @@
     <name>ReportChart</name>
     <message>
         <source>Temperature limits</source>
-        <translation>温度上下限</translation>
+        <translation>温度限值</translation>
     </message>
     <message>
         <source>Humidity limits</source>
-        <translation>湿度上下限</translation>
+        <translation>湿度限值</translation>
     </message>
     <message>
         <source>No samples with a valid time to draw.</source>
@@ -271,11 +362,11 @@
     </message>
     <message>
         <source>First sample</source>
-        <translation>第一个数据</translation>
+        <translation>第一个样本</translation>
     </message>
     <message>
         <source>Last sample</source>
-        <translation>最后一个数据</translation>
+        <translation>最后一个样本</translation>
     </message>
     <message>
         <source>Duration</source>
@@ -291,7 +382,7 @@
     </message>
     <message>
         <source>Samples</source>
-        <translation>数据个数</translation>
+        <translation>样本数</translation>
     </message>
     <message>
         <source>Unreadable rows</source>
@@ -359,7 +450,7 @@
     </message>
     <message>
         <source>Total out of range</source>
-        <translation>累计超限</translation>
+        <translation>超限总时间</translation>
     </message>
     <message>
         <source>First out of range</source>
@@ -379,7 +470,7 @@
     </message>
     <message>
         <source>OK</source>
-        <translation>合格</translation>
+        <translation>正常</translation>
     </message>
     <message>
         <source>Logger&apos;s alarm settings now</source>
@@ -400,6 +491,66 @@
     <message>
         <source>Unknown</source>
         <translation>未知</translation>
+    </message>
+    <message>
+        <source>Record integrity</source>
+        <translation>记录完整性</translation>
+    </message>
+    <message>
+        <source>Not stored in the History: no fingerprint</source>
+        <translation>未保存到历史记录：没有指纹</translation>
+    </message>
+    <message>
+        <source>Record intact since it was saved at %1</source>
+        <translation>自 %1 保存以来，记录完好无改动</translation>
+    </message>
+    <message>
+        <source>MODIFIED since it was saved</source>
+        <translation>保存后已被修改</translation>
+    </message>
+    <message>
+        <source>Saved by an older version without a fingerprint: cannot be checked</source>
+        <translation>由旧版本保存，没有指纹：无法核对</translation>
+    </message>
+    <message>
+        <source>Fingerprint (SHA-256)</source>
+        <translation>指纹 (SHA-256)</translation>
+    </message>
+    <message>
+        <source>Review sign-offs</source>
+        <translation>审核签署</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Reviewed</source>
+        <translation>已审核</translation>
+    </message>
+    <message>
+        <source>Approved</source>
+        <translation>已批准</translation>
+    </message>
+    <message>
+        <source>Rejected</source>
+        <translation>已拒绝</translation>
+    </message>
+    <message>
+        <source>Printed name</source>
+        <translation>姓名</translation>
+    </message>
+    <message>
+        <source>Date and time</source>
+        <translation>日期和时间</translation>
+    </message>
+    <message>
+        <source>Meaning</source>
+        <translation>含义</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>备注</translation>
     </message>
 </context>
 <context>

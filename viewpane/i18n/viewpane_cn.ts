@@ -2,6 +2,85 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>CompareWindow</name>
+    <message>
+        <source>%1 d %2</source>
+        <translation>%1 天 %2</translation>
+    </message>
+    <message>
+        <source>Export the comparison</source>
+        <translation>导出对比</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>PDF 文件 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Time (%1)</source>
+        <translation>时间（%1）</translation>
+    </message>
+    <message>
+        <source>Time since start</source>
+        <translation>自开始的时间</translation>
+    </message>
+    <message>
+        <source>High %1 %2</source>
+        <translation>上限 %1 %2</translation>
+    </message>
+    <message>
+        <source>Low %1 %2</source>
+        <translation>下限 %1 %2</translation>
+    </message>
+    <message>
+        <source>The comparison was saved as %1.</source>
+        <translation>对比已保存为 %1。</translation>
+    </message>
+    <message>
+        <source>The comparison could not be saved: %1</source>
+        <translation>无法保存对比：%1</translation>
+    </message>
+    <message>
+        <source>Compare downloads</source>
+        <translation>对比下载</translation>
+    </message>
+    <message>
+        <source>%1 downloads compared</source>
+        <translation>对比 %1 个下载</translation>
+    </message>
+    <message>
+        <source>Align on:</source>
+        <translation>对齐方式：</translation>
+    </message>
+    <message>
+        <source>Real time</source>
+        <translation>实际时间</translation>
+    </message>
+    <message>
+        <source>Align the downloads on real time or on the time since each start</source>
+        <translation>按实际时间或按各自开始后的时间对齐下载</translation>
+    </message>
+    <message>
+        <source>Export PDF…</source>
+        <translation>导出 PDF…</translation>
+    </message>
+    <message>
+        <source>Export the comparison as PDF</source>
+        <translation>将对比导出为 PDF</translation>
+    </message>
+    <message>
+        <source>Chart of the compared downloads&apos; temperatures</source>
+        <translation>所对比下载的温度曲线图</translation>
+    </message>
+    <message>
+        <source>Summaries of the compared downloads</source>
+        <translation>所对比下载的摘要</translation>
+    </message>
+    <message>
+        <source>Temperature (%1)</source>
+        <translation>温度（%1）</translation>
+    </message>
+</context>
+<context>
     <name>HistoryListModel</name>
     <message>
         <source>The download holds no samples.</source>
@@ -73,7 +152,7 @@
     </message>
     <message>
         <source>Samples</source>
-        <translation>样本</translation>
+        <translation>样本数</translation>
     </message>
     <message>
         <source>Verdict</source>
@@ -82,6 +161,77 @@
     <message>
         <source>Unknown</source>
         <translation>未知</translation>
+    </message>
+    <message>
+        <source>The audit trail of the history folder cannot be written, so nothing was changed. Check that you may write to the folder and that the disk has free space.</source>
+        <translation>历史文件夹的审计记录无法写入，因此未作任何更改。请检查您是否有权写入该文件夹，以及磁盘是否有可用空间。</translation>
+    </message>
+    <message>
+        <source>Intact</source>
+        <translation>完好</translation>
+    </message>
+    <message>
+        <source>MODIFIED</source>
+        <translation>已被修改</translation>
+    </message>
+    <message>
+        <source>No fingerprint</source>
+        <translation>无指纹</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>记录</translation>
+    </message>
+</context>
+<context>
+    <name>ReportExporter</name>
+    <message>
+        <source>The audit trail of the history folder cannot be written, so nothing was exported. Check that you may write to the folder and that the disk has free space.</source>
+        <translation>历史文件夹的审计记录无法写入，因此未导出任何内容。请检查您是否有权写入该文件夹，以及磁盘是否有可用空间。</translation>
+    </message>
+    <message>
+        <source>The audit trail of the history folder could not take the entry, so the file was removed again.</source>
+        <translation>历史文件夹的审计记录无法写入此条目，因此已将该文件删除。</translation>
+    </message>
+    <message>
+        <source>Excel workbook (*.xlsx)</source>
+        <translation>Excel 工作簿 (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>CSV file (*.csv)</source>
+        <translation>CSV 文件 (*.csv)</translation>
+    </message>
+    <message>
+        <source>PDF report (*.pdf)</source>
+        <translation>PDF 报告 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Export to a spreadsheet</source>
+        <translation>导出为电子表格</translation>
+    </message>
+    <message>
+        <source>Export a PDF report</source>
+        <translation>导出 PDF 报告</translation>
+    </message>
+    <message>
+        <source>Writing %1 ...</source>
+        <translation>正在写入 %1 ...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>The export was saved as %1.</source>
+        <translation>导出已保存为 %1。</translation>
+    </message>
+    <message>
+        <source>The export failed. %1</source>
+        <translation>导出失败。%1</translation>
     </message>
 </context>
 <context>
@@ -141,6 +291,38 @@
     <message>
         <source>   Humidity %1 %RH</source>
         <translation>   湿度 %1 %RH</translation>
+    </message>
+    <message>
+        <source>Left and right arrows move the read-out by one sample, Page Up and Page Down by a screen; + and - zoom, Ctrl and the arrows pan, Home shows everything</source>
+        <translation>左右方向键将读数逐个样本移动，Page Up 和 Page Down 按一屏移动；+ 和 - 缩放，Ctrl 加方向键平移，Home 显示全部</translation>
+    </message>
+    <message>
+        <source>Arrows: read-out sample by sample; Page Up/Down: by a screen; + and -: zoom; Home: everything</source>
+        <translation>方向键：逐个样本读数；Page Up/Down：按一屏；+ 和 -：缩放；Home：全部</translation>
+    </message>
+    <message>
+        <source>Temperature limits</source>
+        <translation>温度限值</translation>
+    </message>
+    <message>
+        <source>Above the high temperature limit</source>
+        <translation>高于高温限值</translation>
+    </message>
+    <message>
+        <source>Below the low temperature limit</source>
+        <translation>低于低温限值</translation>
+    </message>
+    <message>
+        <source>Humidity limits</source>
+        <translation>湿度限值</translation>
+    </message>
+    <message>
+        <source>High %1 %2</source>
+        <translation>上限 %1 %2</translation>
+    </message>
+    <message>
+        <source>Low %1 %2</source>
+        <translation>下限 %1 %2</translation>
     </message>
 </context>
 <context>
@@ -270,7 +452,7 @@
     </message>
     <message>
         <source>Duration</source>
-        <translation>持续时间</translation>
+        <translation>时长</translation>
     </message>
     <message>
         <source>%1 (the logger announced %2)</source>
@@ -278,7 +460,7 @@
     </message>
     <message>
         <source>Samples</source>
-        <translation>样本</translation>
+        <translation>样本数</translation>
     </message>
     <message>
         <source>Interval</source>
@@ -378,7 +560,7 @@
     </message>
     <message>
         <source>Longest</source>
-        <translation>最长一次</translation>
+        <translation>最长超限</translation>
     </message>
     <message>
         <source>Total out of range</source>
@@ -702,6 +884,82 @@
         <translation>
             <numerusform>记录仪文件中有 %n 行没有可读的数值：已在表格中标出，不计入任何统计。</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Sign…</source>
+        <translation>签署…</translation>
+    </message>
+    <message>
+        <source>Sign off the selected download as reviewed, approved or rejected</source>
+        <translation>将所选下载签署为已审核、已批准或已拒绝</translation>
+    </message>
+    <message>
+        <source>MODIFIED since it was saved: this stored download no longer matches the fingerprint it was saved with, so its values, settings or verdict were changed afterwards. Do not rely on it.</source>
+        <translation>保存后已被修改：此已存下载与保存时的指纹不再一致，其数值、设置或结论在保存后被改动过。请勿依赖此记录。</translation>
+    </message>
+    <message>
+        <source>Sign</source>
+        <translation>签署</translation>
+    </message>
+    <message>
+        <source>This stored download was changed after it was saved. It cannot be signed.</source>
+        <translation>此已存下载在保存后被改动过，无法签署。</translation>
+    </message>
+    <message>
+        <source>This stored download carries no fingerprint to sign (it was saved by an older version, or cannot be read).</source>
+        <translation>此已存下载没有可签署的指纹（由旧版本保存，或无法读取）。</translation>
+    </message>
+    <message>
+        <source>Sign off a stored download</source>
+        <translation>签署已存下载</translation>
+    </message>
+    <message>
+        <source>Meaning of the sign-off</source>
+        <translation>签署的含义</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>Signed as %1 on %2. The sign-off is entered in the audit trail with your operating-system account and the record&apos;s fingerprint %3. It attributes the review to the account you are logged in as; it is not a password-checked electronic signature.</source>
+        <translation>签署人：%1，计算机：%2。签署将连同您的操作系统账户和记录指纹 %3 一起写入审计记录。它表明审核由您当前登录的账户完成；它不是经过密码校验的电子签名。</translation>
+    </message>
+    <message>
+        <source>Stored download:</source>
+        <translation>已存下载：</translation>
+    </message>
+    <message>
+        <source>Meaning:</source>
+        <translation>含义：</translation>
+    </message>
+    <message>
+        <source>Comment:</source>
+        <translation>备注：</translation>
+    </message>
+    <message>
+        <source>The sign-off could not be entered in the audit trail. Check that you may write to the history folder and that the disk has free space.</source>
+        <translation>签署无法写入审计记录。请检查您是否有权写入历史文件夹，以及磁盘是否有可用空间。</translation>
+    </message>
+    <message>
+        <source>The sign-off was entered in the audit trail.</source>
+        <translation>签署已写入审计记录。</translation>
+    </message>
+    <message>
+        <source>Compare</source>
+        <translation>对比</translation>
+    </message>
+    <message>
+        <source>Compare the selected downloads on one chart</source>
+        <translation>在一张图上对比所选下载</translation>
+    </message>
+    <message>
+        <source>Select two or more downloads (Ctrl or Shift and click), then compare them</source>
+        <translation>选择两个或更多下载（按住 Ctrl 或 Shift 单击），然后对比</translation>
+    </message>
+    <message>
+        <source>The downloads could not be compared: %1</source>
+        <translation>无法对比这些下载：%1</translation>
     </message>
 </context>
 </TS>
