@@ -182,6 +182,18 @@
         <source>Record</source>
         <translation>记录</translation>
     </message>
+    <message>
+        <source>Sent</source>
+        <translation>已发送</translation>
+    </message>
+    <message>
+        <source>Not yet sent</source>
+        <translation>尚未发送</translation>
+    </message>
+    <message>
+        <source>Central store</source>
+        <translation>中央数据库</translation>
+    </message>
 </context>
 <context>
     <name>ReportExporter</name>
