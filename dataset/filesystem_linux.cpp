@@ -8,6 +8,7 @@
 #include <cstring>
 #include <climits>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,6 +76,35 @@ bool nameTaken(const QString& path)
 {
     struct stat st;
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 || errno != ENOENT;
+}
+
+QList<ListedFile> listFiles(const QString& folder, const QString& suffix)
+{
+    QList<ListedFile> out;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return out;
+    const QString dotSuffix = QLatin1Char('.') + suffix;
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!name.endsWith(dotSuffix, Qt::CaseInsensitive))
+            continue;
+        struct stat st;
+        if (::fstatat(fd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        ListedFile f;
+        f.name = name;
+        f.stamp.size = qint64(st.st_size);
+        f.stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        f.stamp.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+        f.stamp.id = quint64(st.st_ino);
+        out.append(f);
+    }
+    ::closedir(dir);
+    return out;
 }
 
 } // namespace filesystem

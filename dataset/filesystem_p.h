@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // File operations the history store needs beyond Qt's, one file per platform.
@@ -20,5 +21,31 @@ bool syncFolder(const QString& path);
 
 // Whether anything at all (a dangling link included) has this name.
 bool nameTaken(const QString& path);
+
+// What tells one version of a file from another without reading it. A file written again, or
+// replaced by another one under its name, differs in at least one of these.
+struct FileStamp
+{
+    qint64 size = -1;
+    qint64 modified = 0; // nanoseconds (or the platform's finest unit) since the epoch
+    qint64 changed = 0;  // the metadata change time where the platform has one
+    quint64 id = 0;      // the file's identity on its volume where the platform has one
+
+    bool operator==(const FileStamp& o) const
+    {
+        return size == o.size && modified == o.modified && changed == o.changed && id == o.id;
+    }
+    bool operator!=(const FileStamp& o) const { return !(*this == o); }
+};
+
+struct ListedFile
+{
+    QString name;
+    FileStamp stamp;
+};
+
+// The regular files directly in a folder (links followed, hidden names skipped) whose suffix is
+// this one in any case, each with its stamp, from one pass over the folder.
+QList<ListedFile> listFiles(const QString& folder, const QString& suffix);
 
 } // namespace filesystem

@@ -66,6 +66,31 @@ bool nameTaken(const QString& path)
     return GetFileAttributesW(nativePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+QList<ListedFile> listFiles(const QString& folder, const QString& suffix)
+{
+    QList<ListedFile> out;
+    WIN32_FIND_DATAW data;
+    const std::wstring pattern = nativePath(QDir(folder).filePath(QStringLiteral("*.") + suffix));
+    HANDLE find = FindFirstFileW(pattern.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return out;
+    const QString dotSuffix = QLatin1Char('.') + suffix;
+    do {
+        const QString name = QString::fromWCharArray(data.cFileName);
+        if (name.startsWith(QLatin1Char('.')) || !name.endsWith(dotSuffix, Qt::CaseInsensitive)
+            || (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DEVICE)))
+            continue;
+        ListedFile f;
+        f.name = name;
+        f.stamp.size = qint64((quint64(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+        f.stamp.modified = qint64((quint64(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime);
+        f.stamp.changed = qint64((quint64(data.ftCreationTime.dwHighDateTime) << 32) | data.ftCreationTime.dwLowDateTime);
+        out.append(f);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return out;
+}
+
 } // namespace filesystem
 
 namespace fileops {

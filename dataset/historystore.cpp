@@ -4,6 +4,8 @@
 #include "dataset_log.h"
 #include "filesystem_p.h"
 #include "folderlock.h"
+#include "historyindex.h"
+#include "historyread_p.h"
 #include "recordfields_p.h"
 #include "samplecodec_p.h"
 
@@ -611,7 +613,32 @@ public:
         return true;
     }
 
-    bool samples(int expected, Download* d)
+    // The first sample of the first block and the last of the last, from those two blocks alone.
+    // Left invalid when they cannot be read: opening the file tells what is wrong with it.
+    void sampleEnds(HistorySample* first, HistorySample* last)
+    {
+        for (const bool head : {true, false}) {
+            QSqlQuery q(m_db);
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral("SELECT count, times, temperatures, humidities FROM sample_blocks "
+                                       "ORDER BY seq %1 LIMIT 1").arg(head ? QLatin1String("ASC") : QLatin1String("DESC")))
+                || !q.next())
+                return;
+            const int count = q.value(0).toInt();
+            QVector<qint64> times;
+            QVector<double> temperatures;
+            QVector<double> humidities;
+            if (count < 1 || count > samplecodec::kBlockSamples
+                || !samplecodec::decodeTimes(q.value(1).toByteArray(), count, times)
+                || !samplecodec::decodeValues(q.value(2).toByteArray(), count, temperatures)
+                || !samplecodec::decodeValues(q.value(3).toByteArray(), count, humidities))
+                return;
+            const int i = head ? 0 : count - 1;
+            *(head ? first : last) = HistorySample{times[i], temperatures[i], humidities[i]};
+        }
+    }
+
+    bool samples(int expected, qint64 fileBytes, Download* d)
     {
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
@@ -623,8 +650,9 @@ public:
                                    "FROM sample_blocks ORDER BY seq")
                         .arg(maxBlob)))
             return queryFailed(q);
-        // Reserve only what the file vouches for by its count, and never more than a sane maximum.
-        const int reserve = qMin(expected, 16 * samplecodec::kBlockSamples);
+        // The columns are reserved once from the count, so they never grow in steps; a damaged count
+        // is held to what the file can hold (every sample takes at least two 16-bit values).
+        const int reserve = int(qMin<qint64>(expected, fileBytes / 4 + 1));
         d->times.reserve(reserve);
         d->temperatures.reserve(reserve);
         d->humidities.reserve(reserve);
@@ -684,7 +712,9 @@ QString describe(const QString& path, const Failure& f)
     return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), f.text);
 }
 
-bool readEntry(const QString& path, HistoryEntry* e)
+} // namespace
+
+bool readHistoryEntry(const QString& path, HistoryEntry* e)
 {
     Failure f = checkPath(path);
     if (f.error == HistoryError::None) {
@@ -713,6 +743,7 @@ bool readEntry(const QString& path, HistoryEntry* e)
                 e->formatVersion = version;
                 e->fingerprint = m.value(QStringLiteral("fingerprint")).toString();
                 r.seconds(m.value(QStringLiteral("saved_at")), QStringLiteral("save time"), &e->savedAt);
+                r.sampleEnds(&e->firstSample, &e->lastSample);
             }
             f = r.failure;
         }
@@ -725,8 +756,6 @@ bool readEntry(const QString& path, HistoryEntry* e)
     }
     return e->readable;
 }
-
-} // namespace
 
 HistorySaveResult HistoryStore::save(const Download& download, const QString& folder)
 {
@@ -833,10 +862,17 @@ HistorySaveResult HistoryStore::save(const Download& download, const QString& fo
     qCDebug(lcDataset) << "HistoryStore::save" << target << download.count() << "samples";
 
     // The same recording downloaded again: the newer download holds at least the older one's samples.
+    // Only files of the same serial number are looked at, from the folder's index; the new file is
+    // among them and gives the entry a list adds without reading the folder again.
     const QString serial = download.device.serialNumber;
     const qint64 first = download.firstTime();
+    const QList<HistoryEntry> sameSerial = HistoryIndex::entriesOf(dir.path(), serial);
+    for (const HistoryEntry& e : sameSerial) {
+        if (e.filePath == target)
+            r.entry = e;
+    }
     if (locked && !serial.isEmpty() && first != Download::kInvalidTime) {
-        for (const HistoryEntry& e : catalog(dir.path())) {
+        for (const HistoryEntry& e : sameSerial) {
             if (!e.readable || e.filePath == target || e.serialNumber != serial || e.firstTime != first
                 || e.count > download.count())
                 continue;
@@ -883,7 +919,7 @@ HistoryOpenResult HistoryStore::open(const QString& path)
             QString stored;
             if (r.checkFormat(&version) && r.meta(&m) && r.count(m, "sample_count", &expected)
                 && r.storedFacts(m, &facts, &stored) && r.downloadFacts(m, &d) && r.device(&d.device)
-                && r.data(&d.data) && r.marks(&d.marks) && r.samples(expected, &d)) {
+                && r.data(&d.data) && r.marks(&d.marks) && r.samples(expected, QFileInfo(path).size(), &d)) {
                 HistoryIntegrity& i = result.integrity;
                 i.fingerprint = stored;
                 i.savedAt = facts.savedAt;
@@ -918,24 +954,18 @@ QList<HistoryEntry> HistoryStore::catalog(const QString& folder)
     const QDir dir(folder);
     if (!dir.exists())
         return entries;
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& fi : files) {
-        if (fi.suffix().compare(suffix(), Qt::CaseInsensitive) != 0)
-            continue;
-        HistoryEntry e;
-        e.filePath = fi.absoluteFilePath();
-        e.fileName = fi.fileName();
-        readEntry(e.filePath, &e);
-        entries.append(e);
-    }
-    std::stable_sort(entries.begin(), entries.end(), [](const HistoryEntry& a, const HistoryEntry& b) {
-        if (a.readable != b.readable)
-            return a.readable;
-        if (a.readable && a.firstTime != b.firstTime)
-            return a.firstTime < b.firstTime; // an unknown first time (the smallest value) comes first
-        return a.fileName < b.fileName;
-    });
+    entries = HistoryIndex::entries(folder);
+    std::stable_sort(entries.begin(), entries.end(), &HistoryStore::listsBefore);
     return entries;
+}
+
+bool HistoryStore::listsBefore(const HistoryEntry& a, const HistoryEntry& b)
+{
+    if (a.readable != b.readable)
+        return a.readable;
+    if (a.readable && a.firstTime != b.firstTime)
+        return a.firstTime < b.firstTime; // an unknown first time (the smallest value) comes first
+    return a.fileName < b.fileName;
 }
 
 HistoryRemoveResult HistoryStore::remove(const QString& path, RemoveScope scope)
@@ -948,7 +978,7 @@ HistoryRemoveResult HistoryStore::remove(const QString& path, RemoveScope scope)
     } else if (fi.isSymLink() || !fi.isFile() || fi.suffix().compare(suffix(), Qt::CaseInsensitive) != 0) {
         r.error = HistoryError::NotAFile;
         r.errorText = QStringLiteral("%1: It is not a history file.").arg(QDir::toNativeSeparators(path));
-    } else if (HistoryEntry e; scope == RemoveScope::HistoryFilesOnly && !readEntry(path, &e)
+    } else if (HistoryEntry e; scope == RemoveScope::HistoryFilesOnly && !readHistoryEntry(path, &e)
                                && e.error != HistoryError::Damaged
                                && e.error != HistoryError::NewerVersion) {
         // Only what is a history file goes, a damaged one or one of a newer program included:
@@ -964,7 +994,7 @@ HistoryRemoveResult HistoryStore::remove(const QString& path, RemoveScope scope)
                               .arg(QDir::toNativeSeparators(path), auditable.errorText);
         } else {
             HistoryEntry e;
-            readEntry(fi.absoluteFilePath(), &e);
+            readHistoryEntry(fi.absoluteFilePath(), &e);
             QFile f(path);
             r.ok = f.remove();
             if (!r.ok) {

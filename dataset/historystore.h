@@ -26,18 +26,6 @@ enum class HistoryError : quint8 {
     AuditFailed,     // save/remove: the audit trail of the folder cannot be written, so nothing was done
 };
 
-struct DATASET_EXPORT HistorySaveResult
-{
-    bool ok = false;
-    HistoryError error = HistoryError::None;
-    QString errorText;
-    QString filePath;          // the new file (absolute)
-    QString fingerprint;       // of the new file
-    qint64 savedAt = Download::kInvalidTime; // UTC seconds, as stored with the fingerprint
-    bool replacedOlder = false;
-    QStringList replacedPaths; // older downloads of the same recording that the new one replaced
-};
-
 struct DATASET_EXPORT HistoryOpenResult
 {
     bool ok = false;
@@ -45,6 +33,14 @@ struct DATASET_EXPORT HistoryOpenResult
     QString errorText;
     Download download;
     HistoryIntegrity integrity; // whether the file still holds what was saved
+};
+
+// One sample as stored (UTC seconds or Download::kInvalidTime, degrees Celsius, %RH).
+struct DATASET_EXPORT HistorySample
+{
+    qint64 time = Download::kInvalidTime;
+    double temperature = 0;
+    double humidity = 0;
 };
 
 // One history file as the history list shows it, read without loading its samples.
@@ -73,6 +69,23 @@ struct DATASET_EXPORT HistoryEntry
     // Filled by HistoryStore::checkIntegrity (the catalog reads no samples, so it cannot know).
     bool integrityChecked = false;
     IntegrityState integrity = IntegrityState::Unreadable;
+    // The recording's first and last samples, read from the first and last sample blocks alone;
+    // time kInvalidTime when they cannot be read.
+    HistorySample firstSample;
+    HistorySample lastSample;
+};
+
+struct DATASET_EXPORT HistorySaveResult
+{
+    bool ok = false;
+    HistoryError error = HistoryError::None;
+    QString errorText;
+    QString filePath;          // the new file (absolute)
+    HistoryEntry entry;        // the new file as the catalog lists it (fileName empty if it could not be read back)
+    QString fingerprint;       // of the new file
+    qint64 savedAt = Download::kInvalidTime; // UTC seconds, as stored with the fingerprint
+    bool replacedOlder = false;
+    QStringList replacedPaths; // older downloads of the same recording that the new one replaced
 };
 
 struct DATASET_EXPORT HistoryRemoveResult
@@ -106,6 +119,8 @@ public:
     // name); unreadable files are listed too, with their error, after the readable ones. A missing
     // folder gives an empty list.
     static QList<HistoryEntry> catalog(const QString& folder);
+    // The catalog's order: readable files first, by first sample time, then by file name.
+    static bool listsBefore(const HistoryEntry& a, const HistoryEntry& b);
 
     enum class RemoveScope {
         HistoryFilesOnly, // a file of another kind that ends in ".d" is refused (NotHistoryFile)

@@ -1,6 +1,7 @@
 // The history store: exact round trips, files it must refuse without crashing, the catalog's rules,
 // the same recording downloaded twice, device texts that must not steer a path, and writes that fail.
 
+#include "historyindex.h"
 #include "historystore.h"
 
 #include "audittrail.h"
@@ -104,12 +105,13 @@ Download manyRandom(int n)
     return d;
 }
 
-// Every name in the folder but its audit trail, which each save adds to.
+// Every name in the folder but its audit trail, which each save adds to, and its index.
 QStringList allNames(const QString& folder)
 {
     QStringList names =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     names.removeAll(QStringLiteral("audit.jsonl"));
+    names.removeAll(HistoryIndex::fileName());
     return names;
 }
 
