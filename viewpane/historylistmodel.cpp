@@ -1,5 +1,7 @@
 #include "historylistmodel.h"
 
+#include <algorithm>
+
 #include <loglink.h>
 
 #include <QColor>
@@ -49,6 +51,28 @@ QString HistoryListModel::uploadText(UploadMark mark)
         break;
     }
     return QString();
+}
+
+void HistoryListModel::insertEntry(const HistoryEntry& entry)
+{
+    removePaths({entry.filePath});
+    m_uploads.insert(entry.filePath, PendingUploads::state(entry.filePath));
+    const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), entry, &HistoryStore::listsBefore);
+    const int row = int(at - m_entries.begin());
+    beginInsertRows(QModelIndex(), row, row);
+    m_entries.insert(row, entry);
+    endInsertRows();
+}
+
+void HistoryListModel::removePaths(const QStringList& paths)
+{
+    for (int row = m_entries.size() - 1; row >= 0; --row) {
+        if (!paths.contains(m_entries[row].filePath))
+            continue;
+        beginRemoveRows(QModelIndex(), row, row);
+        m_entries.removeAt(row);
+        endRemoveRows();
+    }
 }
 
 const HistoryEntry* HistoryListModel::entryAt(int row) const

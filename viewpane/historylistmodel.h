@@ -22,11 +22,15 @@ public:
     explicit HistoryListModel(QObject* parent = nullptr);
 
     void setEntries(QList<HistoryEntry> entries);
+    // One row in the catalog's order (replacing a row of the same file), and rows taken out by path.
+    void insertEntry(const HistoryEntry& entry);
+    void removePaths(const QStringList& paths);
     const HistoryEntry* entryAt(int row) const;
     // The central store's marks of the files (PendingUploads::state), read again for every row.
     void readUploadMarks();
     // "Sent", "Not yet sent", or empty for a download saved while no central store was set.
     static QString uploadText(UploadMark mark);
+    const QList<HistoryEntry>& entries() const { return m_entries; }
 
     // The words a user reads for a history error.
     static QString errorText(HistoryError error);

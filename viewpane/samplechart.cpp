@@ -295,15 +295,18 @@ void SampleChart::changeEvent(QEvent* event)
 void SampleChart::setSeries(ChartSeries series)
 {
     m_series = std::move(series);
-    m_tempLod = LodPyramid(m_series.temperature);
-    m_humLod = LodPyramid(m_series.humidity);
+    // The pyramids take the values over and the series keeps the keys: the samples are held once.
+    m_tempLod = LodPyramid(std::move(m_series.temperature));
+    m_humLod = LodPyramid(std::move(m_series.humidity));
+    m_series.temperature = {};
+    m_series.humidity = {};
     m_keyStep = LodPyramid::regularStep(m_series.keys);
     m_selected = -1;
     m_selTemp->data()->clear();
     m_selHum->data()->clear();
     m_cursor->setVisible(false);
 
-    const bool hum = !m_series.humidity.empty();
+    const bool hum = hasHumidity();
     m_plot->yAxis2->setVisible(hum);
     m_humGraph->setVisible(hum);
     if (hum)
@@ -403,7 +406,7 @@ void SampleChart::updateThresholds()
         add(m_plot->yAxis, m_series.highTemp, true);
     if (m_series.hasLowTemp)
         add(m_plot->yAxis, m_series.lowTemp, false);
-    if (!m_series.humidity.empty()) {
+    if (hasHumidity()) {
         if (m_series.hasHighHum)
             add(m_plot->yAxis2, m_series.highHum, true);
         if (m_series.hasLowHum)
@@ -494,7 +497,7 @@ void SampleChart::rebuildVisible()
     QVector<double> k, v;
     m_tempLod.decimate(m_series.keys, cols, &k, &v);
     m_tempGraph->setData(k, v, true);
-    if (!m_series.humidity.empty()) {
+    if (hasHumidity()) {
         m_humLod.decimate(m_series.keys, cols, &k, &v);
         m_humGraph->setData(k, v, true);
     } else {
@@ -534,7 +537,7 @@ void SampleChart::updateValueAxes()
     };
     fit(m_plot->yAxis, m_tempLod.extent(a, b), m_series.hasHighTemp, m_series.highTemp, m_series.hasLowTemp,
         m_series.lowTemp, 1.0);
-    if (!m_series.humidity.empty())
+    if (hasHumidity())
         fit(m_plot->yAxis2, m_humLod.extent(a, b), m_series.hasHighHum, m_series.highHum, m_series.hasLowHum,
             m_series.lowHum, 5.0);
 }
@@ -559,10 +562,10 @@ void SampleChart::showReadout(double key)
         return;
     const double at = m_series.keys[size_t(k)];
     QString text = tr("%1   Temperature %2 %3").arg(wallClock(at))
-                       .arg(m_series.temperature[size_t(k)], 0, 'f', 1)
+                       .arg(m_tempLod.value(int(k)), 0, 'f', 1)
                        .arg(m_series.temperatureUnit);
-    if (!m_series.humidity.empty())
-        text += tr("   Humidity %1 %RH").arg(m_series.humidity[size_t(k)], 0, 'f', 1);
+    if (hasHumidity())
+        text += tr("   Humidity %1 %RH").arg(m_humLod.value(int(k)), 0, 'f', 1);
     m_readout->setText(text);
     m_cursor->point1->setCoords(at, 0);
     m_cursor->point2->setCoords(at, 1);
@@ -581,9 +584,9 @@ void SampleChart::selectSample(int sampleIndex)
         return;
     m_selected = int(it - idx.begin());
     const double key = m_series.keys[size_t(m_selected)];
-    m_selTemp->setData({key}, {m_series.temperature[size_t(m_selected)]});
-    if (!m_series.humidity.empty())
-        m_selHum->setData({key}, {m_series.humidity[size_t(m_selected)]});
+    m_selTemp->setData({key}, {m_tempLod.value(m_selected)});
+    if (hasHumidity())
+        m_selHum->setData({key}, {m_humLod.value(m_selected)});
     const QCPRange r = m_plot->xAxis->range();
     if (!r.contains(key))
         m_plot->xAxis->setRange(key - r.size() / 2, key + r.size() / 2);

@@ -25,7 +25,9 @@ public:
     explicit SampleChart(QWidget* parent = nullptr);
 
     void setSeries(ChartSeries series);
+    // The series shown: its keys, limits and marks (its values are held by the chart's pyramids).
     const ChartSeries& series() const { return m_series; }
+    bool hasHumidity() const { return m_humLod.size() > 0; }
     // Marks the sample (by its index in the download) and brings it into view.
     void selectSample(int sampleIndex);
     // The marked sample, -1 when none.

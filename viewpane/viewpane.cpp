@@ -110,6 +110,8 @@ public:
     void showDownload(Download download);
     void showBanner(const QString& text, bool warning);
     void refreshCatalog();
+    void addToCatalog(const HistorySaveResult& saved);
+    void showCatalogState(const QString& selected);
     void openSelectedHistory();
     void deleteSelectedHistory();
     // The readable downloads selected in the list, in the list's order.
@@ -447,13 +449,38 @@ void ViewpanePrivate::refreshCatalog()
         historyInfo->setText(Viewpane::tr("No history folder."));
         return;
     }
-    QList<HistoryEntry> entries = HistoryStore::catalog(catalogPath);
-    HistoryStore::checkIntegrity(entries);
     const QString selected = [this] {
         const HistoryEntry* e = historyModel->entryAt(historyView->currentIndex().row());
         return e ? e->filePath : QString();
     }();
-    historyModel->setEntries(entries);
+    historyModel->setEntries(HistoryStore::catalog(catalogPath));
+    showCatalogState(selected);
+}
+
+// A save adds its file's row and takes out the rows of the files it replaced; the folder is not
+// read again. A save elsewhere than the listed folder, or a new file that could not be read back,
+// reads the folder.
+void ViewpanePrivate::addToCatalog(const HistorySaveResult& saved)
+{
+    if (catalogPath.isEmpty())
+        return;
+    if (saved.entry.fileName.isEmpty()
+        || QFileInfo(saved.filePath).absolutePath() != QFileInfo(catalogPath).absoluteFilePath()) {
+        refreshCatalog();
+        return;
+    }
+    const QString selected = [this] {
+        const HistoryEntry* e = historyModel->entryAt(historyView->currentIndex().row());
+        return e ? e->filePath : QString();
+    }();
+    historyModel->removePaths(saved.replacedPaths);
+    historyModel->insertEntry(saved.entry);
+    showCatalogState(selected);
+}
+
+void ViewpanePrivate::showCatalogState(const QString& selected)
+{
+    const QList<HistoryEntry>& entries = historyModel->entries();
     int unreadable = 0;
     for (int i = 0; i < entries.size(); ++i) {
         if (!entries[i].readable)
@@ -928,8 +955,8 @@ void ViewpanePrivate::onDownloadCompleted()
     } else {
         banner->hide();
     }
-    if (!catalogPath.isEmpty())
-        refreshCatalog();
+    if (saved.ok)
+        addToCatalog(saved);
     emit q->updateParam(&download.device, &download.data);
 }
 

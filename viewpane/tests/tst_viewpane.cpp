@@ -411,7 +411,7 @@ void TestViewpane::loggerWithoutHumidityHasNoHumidityAxis()
     view.showDownload(syntheticDownload(100, 3));
     auto* chart = view.findChild<SampleChart*>();
     QVERIFY(!chart->plot()->yAxis2->visible());
-    QVERIFY(chart->series().humidity.empty());
+    QVERIFY(!chart->hasHumidity());
     QCOMPARE(view.findChild<QTableView*>(QStringLiteral("tblSamples"))->model()->columnCount(), 3);
     view.showDownload(syntheticDownload(100, 1));
     QVERIFY(chart->plot()->yAxis2->visible());
