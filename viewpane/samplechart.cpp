@@ -389,7 +389,7 @@ void SampleChart::updateThresholds()
         label->setObjectName(QStringLiteral("limitLabel"));
         m_thresholdItems << line << label;
     };
-    const bool hum = !m_series.humidity.empty();
+    const bool hum = hasHumidity();
     const bool tempLimits = m_series.hasHighTemp || m_series.hasLowTemp;
     const bool humLimits = hum && (m_series.hasHighHum || m_series.hasLowHum);
     auto legendEntry = [](QCPGraph* g, bool on) {
