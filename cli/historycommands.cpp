@@ -75,7 +75,11 @@ void writeEntry(JsonWriter& w, const HistoryEntry& e)
         w.endObject();
         return;
     }
-    writeIntegrity(w, HistoryStore::verify(e.filePath));
+    HistoryIntegrity integrity;
+    integrity.state = e.integrity; // from the folder's index, found when the file last changed
+    integrity.fingerprint = e.fingerprint;
+    integrity.savedAt = e.savedAt;
+    writeIntegrity(w, integrity);
     w.key("deviceId");
     w.value(qint64(e.deviceId));
     w.key("serialNumber");

@@ -27,8 +27,8 @@ bool nameTaken(const QString& path);
 struct FileStamp
 {
     qint64 size = -1;
-    qint64 modified = 0; // nanoseconds (or the platform's finest unit) since the epoch
-    qint64 changed = 0;  // the metadata change time where the platform has one
+    qint64 modified = 0; // nanoseconds since 1970, as fine as the file system keeps them
+    qint64 changed = 0;  // the metadata change time (Linux) or the creation time (Windows), likewise
     quint64 id = 0;      // the file's identity on its volume where the platform has one
 
     bool operator==(const FileStamp& o) const

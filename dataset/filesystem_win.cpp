@@ -66,6 +66,17 @@ bool nameTaken(const QString& path)
     return GetFileAttributesW(nativePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+namespace {
+
+// A file time (100 ns since 1601) as nanoseconds since 1970, the unit the stamps share.
+qint64 unixNanoseconds(const FILETIME& t)
+{
+    const qint64 ticks = qint64((quint64(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+    return (ticks - 116444736000000000LL) * 100;
+}
+
+} // namespace
+
 QList<ListedFile> listFiles(const QString& folder, const QString& suffix)
 {
     QList<ListedFile> out;
@@ -83,8 +94,8 @@ QList<ListedFile> listFiles(const QString& folder, const QString& suffix)
         ListedFile f;
         f.name = name;
         f.stamp.size = qint64((quint64(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
-        f.stamp.modified = qint64((quint64(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime);
-        f.stamp.changed = qint64((quint64(data.ftCreationTime.dwHighDateTime) << 32) | data.ftCreationTime.dwLowDateTime);
+        f.stamp.modified = unixNanoseconds(data.ftLastWriteTime);
+        f.stamp.changed = unixNanoseconds(data.ftCreationTime);
         out.append(f);
     } while (FindNextFileW(find, &data));
     FindClose(find);

@@ -3,8 +3,10 @@
 #include "dataset_log.h"
 #include "filesystem_p.h"
 #include "historyread_p.h"
+#include "samplecodec_p.h"
 
 #include <QAtomicInteger>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -24,28 +26,33 @@ constexpr int kIndexVersion = 1;
 // Another process writing the index holds it for a few milliseconds; past this the index is
 // left alone and the files are read instead.
 constexpr int kBusyTimeoutMs = 250;
+// A file's times are only as fine as its file system keeps them (a few milliseconds, two seconds
+// on FAT): a file changed again within that step keeps its stamp. A row is therefore trusted only
+// when the file had been still for this long before it was read; until then it is read again.
+constexpr qint64 kSettleNs = 3LL * 1000 * 1000 * 1000;
 
-// One row a file. Everything the catalog shows and the duplicate rule compares, the fingerprint
-// stored at save, and room for the state of an integrity check (NULL until there is one).
-const char* const kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS entries ("
+// One row a file: its stamp and when it was read, everything the catalog shows and the duplicate
+// rule compares, the fingerprint stored at save, the integrity state found when the row was read,
+// and a checksum of the row, so a row damaged on disk is read again instead of believed.
+const char kTable[] =
+    "CREATE TABLE entries ("
     " name TEXT PRIMARY KEY NOT NULL, size INTEGER NOT NULL, modified INTEGER NOT NULL,"
-    " changed INTEGER NOT NULL, file_id INTEGER NOT NULL,"
+    " changed INTEGER NOT NULL, file_id INTEGER NOT NULL, listed_at INTEGER NOT NULL,"
     " readable INTEGER NOT NULL, error INTEGER NOT NULL, error_text TEXT,"
     " model INTEGER, device_id INTEGER, serial TEXT, description TEXT,"
     " first_time INTEGER, last_time INTEGER, downloaded_at INTEGER, count INTEGER, interval INTEGER,"
     " download_unit INTEGER, verdict INTEGER, format_version INTEGER,"
     " first_sample_time INTEGER, first_temperature REAL, first_humidity REAL,"
     " last_sample_time INTEGER, last_temperature REAL, last_humidity REAL,"
-    " fingerprint TEXT, saved_at INTEGER, integrity TEXT)",
-    "CREATE INDEX IF NOT EXISTS entries_serial ON entries(serial)",
-};
+    " fingerprint TEXT, saved_at INTEGER, integrity INTEGER, checksum INTEGER)";
+const char kSerialIndex[] = "CREATE INDEX entries_serial ON entries(serial)";
 
 const char kColumns[] =
-    "name, size, modified, changed, file_id, readable, error, error_text, model, device_id, serial, description,"
-    " first_time, last_time, downloaded_at, count, interval, download_unit, verdict, format_version,"
+    "name, size, modified, changed, file_id, listed_at, readable, error, error_text, model, device_id, serial,"
+    " description, first_time, last_time, downloaded_at, count, interval, download_unit, verdict, format_version,"
     " first_sample_time, first_temperature, first_humidity, last_sample_time, last_temperature, last_humidity,"
-    " fingerprint, saved_at";
+    " fingerprint, saved_at, integrity";
+constexpr int kColumnCount = 30; // in kColumns; the checksum follows them
 
 QString connectionName()
 {
@@ -53,15 +60,11 @@ QString connectionName()
     return QStringLiteral("logdesk.historyindex.%1").arg(++counter);
 }
 
-// SQLite keeps no NaN: it stores NULL, which comes back as NaN.
-QVariant real(double v)
+bool isBusy(const QSqlError& error)
 {
-    return std::isnan(v) ? QVariant() : QVariant(v);
-}
-
-double realOf(const QVariant& v)
-{
-    return v.isNull() ? std::numeric_limits<double>::quiet_NaN() : v.toDouble();
+    // SQLITE_BUSY and SQLITE_LOCKED
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("5") || code == QLatin1String("6");
 }
 
 class IndexFile
@@ -79,9 +82,7 @@ public:
         }
         // Not ours, damaged, or of another version: the files are the truth, so start afresh.
         qCDebug(lcDataset) << "HistoryIndex: making the index afresh" << m_path;
-        close();
-        QFile::remove(m_path);
-        QFile::remove(m_path + QStringLiteral("-journal"));
+        discard();
         if (!open() || !create())
             close();
     }
@@ -97,6 +98,7 @@ public:
     {
         close();
         QFile::remove(m_path);
+        QFile::remove(m_path + QStringLiteral("-journal"));
     }
 
 private:
@@ -108,10 +110,12 @@ private:
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (!db.open()) {
             qCDebug(lcDataset) << "HistoryIndex: cannot open" << m_path << db.lastError().text();
+            close();
             return false;
         }
         QSqlQuery q(db);
-        // A cache: losing the last writes to a crash costs a re-read, never a wrong answer.
+        // A cache: losing the last writes to a crash costs a re-read, never a wrong answer (the
+        // rows carry their own checksums).
         q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
         return true;
     }
@@ -132,13 +136,39 @@ private:
     {
         QSqlQuery q(db());
         if (!q.exec(QStringLiteral("PRAGMA %1").arg(QLatin1String(name))) || !q.next()) {
-            // SQLITE_BUSY and SQLITE_LOCKED
-            const QString code = q.lastError().nativeErrorCode();
-            m_busy = code == QLatin1String("5") || code == QLatin1String("6");
+            m_busy = isBusy(q.lastError());
             return false;
         }
         *value = q.value(0).toInt();
         return true;
+    }
+
+    // Exactly the table and the index this version makes, nothing else: a view, a trigger or a
+    // virtual table in a file of this name could run any query (an endless one) when it is read
+    // or written.
+    bool schemaIsOurs()
+    {
+        QSqlQuery q(db());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master LIMIT 4"))) {
+            m_busy = isBusy(q.lastError());
+            return false;
+        }
+        int found = 0;
+        while (q.next()) {
+            const QString type = q.value(0).toString();
+            const QString name = q.value(1).toString();
+            const QString sql = q.value(2).toString();
+            if (type == QLatin1String("table") && name == QLatin1String("entries") && sql == QLatin1String(kTable))
+                found |= 1;
+            else if (type == QLatin1String("index") && name == QLatin1String("entries_serial")
+                     && sql == QLatin1String(kSerialIndex))
+                found |= 2;
+            else if (!(type == QLatin1String("index") && name == QLatin1String("sqlite_autoindex_entries_1")
+                       && q.value(2).isNull()))
+                return false;
+        }
+        return found == 3 && !q.lastError().isValid();
     }
 
     bool usable()
@@ -149,7 +179,7 @@ private:
             return false;
         if (id == 0 && version == 0)
             return create(); // a new, empty file
-        return id == kApplicationId && version == kIndexVersion;
+        return id == kApplicationId && version == kIndexVersion && schemaIsOurs();
     }
 
     bool create()
@@ -158,12 +188,11 @@ private:
         QSqlQuery q(d);
         if (!d.transaction())
             return false;
-        bool ok = true;
-        for (const char* statement : kSchema)
-            ok = ok && q.exec(QLatin1String(statement));
-        ok = ok && q.exec(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId))
+        const bool ok = q.exec(QLatin1String(kTable)) && q.exec(QLatin1String(kSerialIndex))
+            && q.exec(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId))
             && q.exec(QStringLiteral("PRAGMA user_version=%1").arg(kIndexVersion));
         if (!ok || !d.commit()) {
+            m_busy = isBusy(q.lastError()) || isBusy(d.lastError());
             d.rollback();
             return false;
         }
@@ -175,70 +204,107 @@ private:
     bool m_busy = false;
 };
 
-filesystem::FileStamp stampOf(const QSqlQuery& q)
+// What a row holds, the way it is written and read back, so the checksum of the values written is
+// the checksum of the values read. SQLite keeps no NaN (it stores NULL) and gives empty texts back
+// as empty, not null.
+struct Row
 {
-    filesystem::FileStamp s;
-    s.size = q.value(1).toLongLong();
-    s.modified = q.value(2).toLongLong();
-    s.changed = q.value(3).toLongLong();
-    s.id = quint64(q.value(4).toLongLong());
-    return s;
+    QVariantList values;
+
+    static QVariant real(double v) { return std::isnan(v) ? QVariant() : QVariant(v); }
+    static QVariant text(const QString& s) { return s.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(s); }
+
+    quint32 checksum() const
+    {
+        QByteArray bytes;
+        for (const QVariant& v : values) {
+            if (v.isNull())
+                bytes += '\x01';
+            else if (v.type() == QVariant::Double)
+                bytes += QByteArray::number(v.toDouble(), 'g', 17);
+            else
+                bytes += v.toString().toUtf8();
+            bytes += '\0';
+        }
+        return samplecodec::crc32(bytes);
+    }
+};
+
+Row rowOf(const HistoryEntry& e, const filesystem::FileStamp& s, qint64 listedAt)
+{
+    // An error text names the file by its path; the index keeps it without, so a folder that moved
+    // still gives the right path.
+    const QString prefix = QDir::toNativeSeparators(e.filePath) + QStringLiteral(": ");
+    const QString errorText = e.errorText.startsWith(prefix) ? e.errorText.mid(prefix.size()) : e.errorText;
+    Row r;
+    r.values = {Row::text(e.fileName), s.size, s.modified, s.changed, qint64(s.id), listedAt,
+                qint64(e.readable ? 1 : 0), qint64(e.error), Row::text(errorText), qint64(e.model),
+                qint64(e.deviceId), Row::text(e.serialNumber), Row::text(e.description), e.firstTime, e.lastTime,
+                e.downloadedAt, qint64(e.count), qint64(e.intervalSeconds), qint64(e.downloadUnit), qint64(e.verdict),
+                qint64(e.formatVersion), e.firstSample.time, Row::real(e.firstSample.temperature),
+                Row::real(e.firstSample.humidity), e.lastSample.time, Row::real(e.lastSample.temperature),
+                Row::real(e.lastSample.humidity), Row::text(e.fingerprint), e.savedAt,
+                qint64(e.integrityChecked ? int(e.integrity) : -1)};
+    return r;
 }
 
-// An error text names the file by its path; the index keeps it without, so a folder that moved
-// still gives the right path.
-QString pathPrefix(const QString& path)
+double realOf(const QVariant& v)
 {
-    return QDir::toNativeSeparators(path) + QStringLiteral(": ");
+    return v.isNull() ? std::numeric_limits<double>::quiet_NaN() : v.toDouble();
 }
 
-HistoryEntry entryOf(const QSqlQuery& q, const QDir& dir)
+// The entry a row describes; false for a row that is damaged (its checksum or a value out of range),
+// whose file is then read again.
+bool entryOf(const QSqlQuery& q, const QDir& dir, HistoryEntry* e)
 {
-    HistoryEntry e;
-    e.fileName = q.value(0).toString();
-    e.filePath = dir.filePath(e.fileName);
-    e.readable = q.value(5).toBool();
-    e.error = HistoryError(q.value(6).toInt());
-    if (!e.readable)
-        e.errorText = pathPrefix(e.filePath) + q.value(7).toString();
-    e.model = q.value(8).toInt();
-    e.deviceId = q.value(9).toInt();
-    e.serialNumber = q.value(10).toString();
-    e.description = q.value(11).toString();
-    e.firstTime = q.value(12).toLongLong();
-    e.lastTime = q.value(13).toLongLong();
-    e.downloadedAt = q.value(14).toLongLong();
-    e.count = q.value(15).toInt();
-    e.intervalSeconds = q.value(16).toInt();
-    e.downloadUnit = quint8(q.value(17).toInt());
-    e.verdict = Verdict(q.value(18).toInt());
-    e.formatVersion = q.value(19).toInt();
-    e.firstSample = HistorySample{q.value(20).toLongLong(), realOf(q.value(21)), realOf(q.value(22))};
-    e.lastSample = HistorySample{q.value(23).toLongLong(), realOf(q.value(24)), realOf(q.value(25))};
-    e.fingerprint = q.value(26).toString();
-    e.savedAt = q.value(27).toLongLong();
-    return e;
+    Row row;
+    for (int i = 0; i < kColumnCount; ++i)
+        row.values.append(q.value(i));
+    if (qint64(row.checksum()) != q.value(kColumnCount).toLongLong())
+        return false;
+    const int error = q.value(7).toInt();
+    const int verdict = q.value(19).toInt();
+    const int integrity = q.value(29).toInt();
+    const int count = q.value(16).toInt();
+    if (error < int(HistoryError::None) || error > int(HistoryError::AuditFailed) || verdict < int(Verdict::Ok)
+        || verdict > int(Verdict::Unknown) || integrity < -1 || integrity > int(IntegrityState::Unreadable) || count < 0)
+        return false;
+    e->fileName = q.value(0).toString();
+    e->filePath = dir.filePath(e->fileName);
+    e->readable = q.value(6).toBool();
+    e->error = HistoryError(error);
+    if (!e->readable)
+        e->errorText = QDir::toNativeSeparators(e->filePath) + QStringLiteral(": ") + q.value(8).toString();
+    e->model = q.value(9).toInt();
+    e->deviceId = q.value(10).toInt();
+    e->serialNumber = q.value(11).toString();
+    e->description = q.value(12).toString();
+    e->firstTime = q.value(13).toLongLong();
+    e->lastTime = q.value(14).toLongLong();
+    e->downloadedAt = q.value(15).toLongLong();
+    e->count = count;
+    e->intervalSeconds = q.value(17).toInt();
+    e->downloadUnit = quint8(q.value(18).toInt());
+    e->verdict = Verdict(verdict);
+    e->formatVersion = q.value(20).toInt();
+    e->firstSample = HistorySample{q.value(21).toLongLong(), realOf(q.value(22)), realOf(q.value(23))};
+    e->lastSample = HistorySample{q.value(24).toLongLong(), realOf(q.value(25)), realOf(q.value(26))};
+    e->fingerprint = q.value(27).toString();
+    e->savedAt = q.value(28).toLongLong();
+    e->integrityChecked = integrity >= 0;
+    e->integrity = e->integrityChecked ? IntegrityState(integrity) : IntegrityState::Unreadable;
+    return true;
 }
 
-bool store(QSqlQuery& q, const HistoryEntry& e, const filesystem::FileStamp& s)
+struct Fresh
 {
-    const QString text = e.errorText.startsWith(pathPrefix(e.filePath)) ? e.errorText.mid(pathPrefix(e.filePath).size())
-                                                                         : e.errorText;
-    const QVariantList values = {
-        e.fileName, s.size, s.modified, s.changed, qint64(s.id), e.readable, int(e.error), text,
-        e.model, e.deviceId, e.serialNumber, e.description, e.firstTime, e.lastTime, e.downloadedAt, e.count,
-        e.intervalSeconds, int(e.downloadUnit), int(e.verdict), e.formatVersion,
-        e.firstSample.time, real(e.firstSample.temperature), real(e.firstSample.humidity),
-        e.lastSample.time, real(e.lastSample.temperature), real(e.lastSample.humidity), e.fingerprint, e.savedAt};
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    return q.exec();
-}
+    HistoryEntry entry;
+    filesystem::FileStamp stamp;
+};
 
 // The files read again and the rows whose files are gone go in as one transaction. A busy or
 // read-only index is not written: the next catalog reads those files again.
-void write(IndexFile& index, const QList<HistoryEntry>& fresh, const QHash<QString, filesystem::FileStamp>& stamps,
-           const QStringList& gone)
+void write(IndexFile& index, const QList<Fresh>& fresh, const QStringList& gone, qint64 listedAt)
 {
     if (fresh.isEmpty() && gone.isEmpty())
         return;
@@ -250,19 +316,23 @@ void write(IndexFile& index, const QList<HistoryEntry>& fresh, const QHash<QStri
     bool ok = true;
     {
         QSqlQuery put(db);
-        const int columns = QString::fromLatin1(kColumns).count(QLatin1Char(',')) + 1;
         QStringList marks;
-        for (int i = 0; i < columns; ++i)
+        for (int i = 0; i <= kColumnCount; ++i)
             marks << QStringLiteral("?");
-        ok = put.prepare(QStringLiteral("INSERT OR REPLACE INTO entries (%1) VALUES (%2)")
+        ok = put.prepare(QStringLiteral("INSERT OR REPLACE INTO entries (%1, checksum) VALUES (%2)")
                              .arg(QLatin1String(kColumns), marks.join(QLatin1Char(','))));
-        for (const HistoryEntry& e : fresh)
-            ok = ok && store(put, e, stamps.value(e.fileName));
+        for (int f = 0; ok && f < fresh.size(); ++f) {
+            const Row row = rowOf(fresh.at(f).entry, fresh.at(f).stamp, listedAt);
+            for (int i = 0; i < row.values.size(); ++i)
+                put.bindValue(i, row.values.at(i));
+            put.bindValue(kColumnCount, qint64(row.checksum()));
+            ok = put.exec();
+        }
         QSqlQuery drop(db);
         ok = ok && drop.prepare(QStringLiteral("DELETE FROM entries WHERE name = ?"));
-        for (const QString& name : gone) {
-            drop.bindValue(0, name);
-            ok = ok && drop.exec();
+        for (int i = 0; ok && i < gone.size(); ++i) {
+            drop.bindValue(0, gone.at(i));
+            ok = drop.exec();
         }
         if (!ok)
             qCDebug(lcDataset) << "HistoryIndex: not updated:" << put.lastError().text() << drop.lastError().text();
@@ -271,7 +341,14 @@ void write(IndexFile& index, const QList<HistoryEntry>& fresh, const QHash<QStri
         db.rollback();
 }
 
-QList<HistoryEntry> collect(const QString& folder, const QString* serial, bool mayRebuild = true)
+struct Request
+{
+    const QString* serial = nullptr; // only this serial number's files
+    QString justSaved;               // a file name whose fingerprint is known to match its samples
+    QString fingerprint;
+};
+
+QList<HistoryEntry> collect(const QString& folder, const Request& request, bool mayRebuild = true)
 {
     QList<HistoryEntry> out;
     if (folder.isEmpty())
@@ -282,21 +359,33 @@ QList<HistoryEntry> collect(const QString& folder, const QString* serial, bool m
     const QDir absolute(dir.absolutePath());
     // Stamps first, contents after: a file replaced in between is recorded under its old stamp,
     // which no longer matches, so it is read again next time.
+    const qint64 listedAt = QDateTime::currentMSecsSinceEpoch() * 1000000;
     const QList<filesystem::ListedFile> listed = filesystem::listFiles(absolute.path(), HistoryStore::suffix());
     QHash<QString, filesystem::FileStamp> stamps;
     stamps.reserve(listed.size());
     for (const filesystem::ListedFile& f : listed)
         stamps.insert(f.name, f.stamp);
+    const QString* serial = request.serial;
 
-    auto readFile = [&absolute](const QString& name) {
+    auto readFile = [&](const QString& name) {
         HistoryEntry e;
         e.fileName = name;
         e.filePath = absolute.filePath(name);
-        readHistoryEntry(e.filePath, &e);
+        if (readHistoryEntry(e.filePath, &e)) {
+            // This process wrote the file a moment ago from the very samples its fingerprint was
+            // computed from: reading them all again would only repeat that.
+            e.integrity = name == request.justSaved && !e.fingerprint.isEmpty() && e.fingerprint == request.fingerprint
+                ? IntegrityState::Intact
+                : HistoryStore::verify(e.filePath).state;
+        } else {
+            e.integrity = IntegrityState::Unreadable;
+        }
+        e.integrityChecked = true;
         return e;
     };
 
     auto readAll = [&] {
+        out.clear();
         for (const filesystem::ListedFile& f : listed) {
             HistoryEntry e = readFile(f.name);
             if (!serial || e.serialNumber == *serial)
@@ -309,70 +398,86 @@ QList<HistoryEntry> collect(const QString& folder, const QString* serial, bool m
     if (!index.isOpen())
         return readAll();
 
-    // Which rows still describe their files.
+    // Which rows still describe their files, and which of those are asked for.
     QSet<QString> current;
+    QSet<QString> wanted;
     QStringList gone;
     bool damaged = false;
     bool busy = false;
     {
         QSqlQuery q(index.db());
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT name, size, modified, changed, file_id FROM entries"))) {
+        if (!q.exec(QStringLiteral("SELECT name, size, modified, changed, file_id, listed_at, serial FROM entries"))) {
             qCDebug(lcDataset) << "HistoryIndex: unreadable:" << q.lastError().text();
             damaged = true;
         }
         while (!damaged && q.next()) {
             const QString name = q.value(0).toString();
             const auto it = stamps.constFind(name);
-            if (it == stamps.constEnd())
+            if (it == stamps.constEnd()) {
                 gone.append(name);
-            else if (*it == stampOf(q))
+                continue;
+            }
+            filesystem::FileStamp s;
+            s.size = q.value(1).toLongLong();
+            s.modified = q.value(2).toLongLong();
+            s.changed = q.value(3).toLongLong();
+            s.id = quint64(q.value(4).toLongLong());
+            const bool settled = qMax(s.modified, s.changed) < q.value(5).toLongLong() - kSettleNs;
+            if (*it == s && settled) {
                 current.insert(name);
+                if (!serial || q.value(6).toString() == *serial)
+                    wanted.insert(name);
+            }
         }
         damaged = damaged || q.lastError().isValid();
-        const QString code = q.lastError().nativeErrorCode();
-        busy = code == QLatin1String("5") || code == QLatin1String("6");
+        busy = isBusy(q.lastError());
     }
     if (damaged) {
         if (busy)
             return readAll();
         index.discard();
-        return mayRebuild ? collect(folder, serial, false) : readAll();
+        return mayRebuild ? collect(folder, request, false) : readAll();
     }
 
-    QList<HistoryEntry> fresh;
-    for (const filesystem::ListedFile& f : listed) {
-        if (!current.contains(f.name))
-            fresh.append(readFile(f.name));
-    }
-    write(index, fresh, stamps, gone);
-
-    for (const HistoryEntry& e : qAsConst(fresh)) {
-        if (!serial || e.serialNumber == *serial)
-            out.append(e);
-    }
-    QSqlQuery q(index.db());
-    q.setForwardOnly(true);
-    const QString select = QStringLiteral("SELECT %1 FROM entries").arg(QLatin1String(kColumns));
-    if (serial) {
-        q.prepare(select + QStringLiteral(" WHERE serial = ?"));
-        q.bindValue(0, *serial);
-        q.exec();
-    } else {
-        q.exec(select);
-    }
-    int found = 0;
-    while (q.next()) {
-        if (current.contains(q.value(0).toString())) {
-            out.append(entryOf(q, absolute));
-            ++found;
+    // The rows asked for, each believed only when it is whole.
+    {
+        QSqlQuery q(index.db());
+        q.setForwardOnly(true);
+        const QString select = QStringLiteral("SELECT %1, checksum FROM entries").arg(QLatin1String(kColumns));
+        if (serial) {
+            q.prepare(select + QStringLiteral(" WHERE serial = ?"));
+            q.bindValue(0, *serial);
+            q.exec();
+        } else {
+            q.exec(select);
+        }
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            HistoryEntry e;
+            if (wanted.contains(name) && entryOf(q, absolute, &e)) {
+                wanted.remove(name); // once, whatever a damaged file may repeat
+                out.append(e);
+            }
+        }
+        if (q.lastError().isValid() && !isBusy(q.lastError())) {
+            index.discard();
+            return mayRebuild ? collect(folder, request, false) : readAll();
         }
     }
-    if (q.lastError().isValid() || (!serial && found != current.size())) {
-        // Rows that vanished between the two reads (another process dropped the index): the files.
-        out.clear();
-        return readAll();
+
+    // Files new or changed, and rows asked for that were damaged or went missing meanwhile (another
+    // process made the index afresh): read from the files.
+    QList<Fresh> fresh;
+    for (const filesystem::ListedFile& f : listed) {
+        if (current.contains(f.name) && !wanted.contains(f.name))
+            continue;
+        Fresh r{readFile(f.name), f.stamp};
+        if (!serial || r.entry.serialNumber == *serial)
+            out.append(r.entry);
+        fresh.append(r);
     }
+    write(index, fresh, gone, listedAt);
     return out;
 }
 
@@ -380,10 +485,15 @@ QList<HistoryEntry> collect(const QString& folder, const QString* serial, bool m
 
 QList<HistoryEntry> HistoryIndex::entries(const QString& folder)
 {
-    return collect(folder, nullptr);
+    return collect(folder, Request());
 }
 
-QList<HistoryEntry> HistoryIndex::entriesOf(const QString& folder, const QString& serialNumber)
+QList<HistoryEntry> HistoryIndex::entriesOf(const QString& folder, const QString& serialNumber, const QString& justSaved,
+                                            const QString& fingerprint)
 {
-    return collect(folder, &serialNumber);
+    Request r;
+    r.serial = &serialNumber;
+    r.justSaved = justSaved;
+    r.fingerprint = fingerprint;
+    return collect(folder, r);
 }

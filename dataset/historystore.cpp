@@ -866,7 +866,8 @@ HistorySaveResult HistoryStore::save(const Download& download, const QString& fo
     // among them and gives the entry a list adds without reading the folder again.
     const QString serial = download.device.serialNumber;
     const qint64 first = download.firstTime();
-    const QList<HistoryEntry> sameSerial = HistoryIndex::entriesOf(dir.path(), serial);
+    const QList<HistoryEntry> sameSerial =
+        HistoryIndex::entriesOf(dir.path(), serial, QFileInfo(target).fileName(), fingerprint);
     for (const HistoryEntry& e : sameSerial) {
         if (e.filePath == target)
             r.entry = e;
@@ -1022,13 +1023,6 @@ HistoryIntegrity HistoryStore::verify(const QString& path)
     return opened.integrity;
 }
 
-void HistoryStore::checkIntegrity(QList<HistoryEntry>& entries)
-{
-    for (HistoryEntry& e : entries) {
-        e.integrity = e.readable ? verify(e.filePath).state : IntegrityState::Unreadable;
-        e.integrityChecked = true;
-    }
-}
 
 QString HistoryStore::fileNameFor(const Download& download)
 {

@@ -66,7 +66,8 @@ struct DATASET_EXPORT HistoryEntry
     int formatVersion = 0;
     QString fingerprint;       // as stored at save (empty for files saved without one)
     qint64 savedAt = Download::kInvalidTime;
-    // Filled by HistoryStore::checkIntegrity (the catalog reads no samples, so it cannot know).
+    // Whether the file still holds what was saved, as found when the catalog last read the file in
+    // full (it keeps the state while the file is unchanged).
     bool integrityChecked = false;
     IntegrityState integrity = IntegrityState::Unreadable;
     // The recording's first and last samples, read from the first and last sample blocks alone;
@@ -117,7 +118,8 @@ public:
 
     // Every file of suffix "d" (any case) directly in the folder, sorted by first sample time (then by
     // name); unreadable files are listed too, with their error, after the readable ones. A missing
-    // folder gives an empty list.
+    // folder gives an empty list. Read through the folder's HistoryIndex: only files changed since
+    // the last catalog are read (and verified in full).
     static QList<HistoryEntry> catalog(const QString& folder);
     // The catalog's order: readable files first, by first sample time, then by file name.
     static bool listsBefore(const HistoryEntry& a, const HistoryEntry& b);
@@ -133,8 +135,6 @@ public:
 
     // Reads the whole file and compares its fingerprint now with the one stored at save.
     static HistoryIntegrity verify(const QString& path);
-    // verify for every readable entry of a catalog, into its integrity fields.
-    static void checkIntegrity(QList<HistoryEntry>& entries);
 
     // The file name a download gets (before any "-2", "-3" added to keep names unique): device ID,
     // serial number and download time in local time, every character outside [A-Za-z0-9_-] replaced.

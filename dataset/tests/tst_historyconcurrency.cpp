@@ -1,6 +1,7 @@
 // Several processes saving into one History folder at once: the program, the command-line tool
 // and a station may all store the same recording at the same moment.
 #include "folderlock.h"
+#include "historyindex.h"
 #include "historystore.h"
 
 #include <QCoreApplication>
@@ -90,9 +91,9 @@ void TestHistoryConcurrency::twoSavesOfOneRecordingAtOnceKeepOne()
         }
         QVERIFY2(mine.size() == 1, qPrintable(QStringLiteral("round %1: %2 files").arg(round).arg(mine.size())));
         QCOMPARE(HistoryStore::open(mine.first()).download, recording());
-        // No temporary file or lock left behind.
+        // No temporary file or lock left behind; the folder's index stays.
         QCOMPARE(QDir(folder).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList());
+                 QStringList{HistoryIndex::fileName()});
     }
 }
 

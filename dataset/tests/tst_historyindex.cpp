@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -35,7 +36,7 @@ QStringList described(const QList<HistoryEntry>& entries)
 {
     QStringList lines;
     for (const HistoryEntry& e : entries) {
-        lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
+        lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11")
                      .arg(e.fileName)
                      .arg(e.readable)
                      .arg(e.serialNumber)
@@ -46,6 +47,7 @@ QStringList described(const QList<HistoryEntry>& entries)
                      .arg(e.firstSample.temperature)
                      .arg(e.lastSample.time)
                      .arg(e.lastSample.humidity)
+                     .arg(e.integrityChecked ? integrityStateText(e.integrity) : QStringLiteral("-"))
               + QLatin1Char(' ') + e.errorText;
     }
     return lines;
@@ -83,6 +85,50 @@ bool indexIsOurs(const QString& folder)
     return id == 0x4C474449;
 }
 
+// A file's times are as fine as its file system keeps them, so the index trusts a row only once
+// the file has been still for a few seconds; before that every file is read again anyway. Tests
+// of what the index remembers wait that long.
+void settle()
+{
+    QThread::msleep(3200);
+}
+
+// When each row of the index was last read from its file.
+QMap<QString, qint64> readTimes(const QString& folder)
+{
+    QMap<QString, qint64> times;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("times"));
+        db.setDatabaseName(QDir(folder).filePath(HistoryIndex::fileName()));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SELECT name, listed_at FROM entries"));
+            while (q.next())
+                times.insert(q.value(0).toString(), q.value(1).toLongLong());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("times"));
+    return times;
+}
+
+bool execIn(const QString& file, const QStringList& statements)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("exec"));
+        db.setDatabaseName(file);
+        ok = db.open();
+        for (const QString& sql : statements) {
+            QSqlQuery q(db);
+            ok = ok && q.exec(sql);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("exec"));
+    return ok;
+}
+
 // A second process: saves downloads of its own serial number into the folder and lists it after each.
 int runChild(const QString& spec)
 {
@@ -107,6 +153,7 @@ private slots:
     void followsTheFolderBehindItsBack();
     void damagedIndexIsMadeAgain_data();
     void damagedIndexIsMadeAgain();
+    void damagedOrHostileRowsAreNotBelieved();
     void twoProcessesSavingAtOnce();
 
 private:
@@ -126,21 +173,39 @@ void TestHistoryIndex::followsTheFolderBehindItsBack()
     const HistorySaveResult b = HistoryStore::save(regular(20, QStringLiteral("B")), folder());
     const HistorySaveResult c = HistoryStore::save(regular(30, QStringLiteral("C")), folder());
     QVERIFY(a.ok && b.ok && c.ok);
-    // The save hands back the new file's row.
+    // The save hands back the new file's row, intact.
     QCOMPARE(c.entry.fileName, QFileInfo(c.filePath).fileName());
     QCOMPARE(c.entry.count, 30);
     QCOMPARE(c.entry.lastSample.time, kStart + 29 * 30);
     QCOMPARE(c.entry.lastSample.humidity, (4000 + 29) / 100.0);
+    QVERIFY(c.entry.integrityChecked && c.entry.integrity == IntegrityState::Intact);
+    settle();
     QCOMPARE(described(HistoryStore::catalog(folder())).size(), 3);
     QVERIFY(indexIsOurs(folder()));
 
+    // Unchanged files are answered from the index, not read again; a file changed is.
+    const QMap<QString, qint64> before = readTimes(folder());
+    QCOMPARE(before.size(), 3);
+    QCOMPARE(described(HistoryStore::catalog(folder())), fromTheFiles(folder()));
+    QCOMPARE(readTimes(folder()), before);
+    QVERIFY(execIn(b.filePath, {QStringLiteral("UPDATE meta SET value = 'ALARM' WHERE key = 'verdict'")}));
+    const QStringList tampered = described(HistoryStore::catalog(folder()));
+    QCOMPARE(tampered.filter(QStringLiteral(" modified")).size(), 1);
+    QVERIFY(tampered.filter(QStringLiteral(" modified")).first().startsWith(b.entry.fileName));
+    const QMap<QString, qint64> after = readTimes(folder());
+    QCOMPARE(after.value(a.entry.fileName), before.value(a.entry.fileName));
+    QVERIFY(after.value(b.entry.fileName) > before.value(b.entry.fileName));
+
     // A file deleted, one copied in by hand, one replaced by another of the same size and time.
+    settle();
+    QCOMPARE(described(HistoryStore::catalog(folder())), tampered);
     QVERIFY(QFile::remove(a.filePath));
     const QDir dir(folder());
     QVERIFY(QFile::copy(b.filePath, dir.filePath(QStringLiteral("BY HAND.d"))));
     QTemporaryDir elsewhere;
     const HistorySaveResult d = HistoryStore::save(regular(30, QStringLiteral("D"), kStart + 60), elsewhere.path());
     QVERIFY(d.ok);
+    QCOMPARE(QFileInfo(d.filePath).size(), QFileInfo(c.filePath).size());
     const QDateTime stamp = QFileInfo(c.filePath).lastModified();
     QVERIFY(QFile::remove(c.filePath));
     QVERIFY(QFile::copy(d.filePath, c.filePath));
@@ -153,6 +218,7 @@ void TestHistoryIndex::followsTheFolderBehindItsBack()
     QCOMPARE(listed, fromTheFiles(folder()));
     QCOMPARE(listed.size(), 3);
     QVERIFY(listed.filter(QStringLiteral(" D ")).size() == 1);
+    QCOMPARE(listed.filter(QStringLiteral(" modified")).size(), 2); // the tampered file and its copy
     // The duplicate check reads the same index, by serial number.
     QCOMPARE(HistoryIndex::entriesOf(folder(), QStringLiteral("B")).size(), 2);
 }
@@ -194,6 +260,33 @@ void TestHistoryIndex::damagedIndexIsMadeAgain()
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
     QCOMPARE(described(HistoryStore::catalog(folder())), truth);
     QVERIFY(indexIsOurs(folder()));
+}
+
+void TestHistoryIndex::damagedOrHostileRowsAreNotBelieved()
+{
+    const HistorySaveResult a = HistoryStore::save(regular(10, QStringLiteral("A")), folder());
+    QVERIFY(a.ok);
+    QVERIFY(HistoryStore::save(regular(20, QStringLiteral("B")), folder()).ok);
+    settle();
+    const QStringList truth = fromTheFiles(folder());
+    QCOMPARE(described(HistoryStore::catalog(folder())), truth);
+    const QString index = QDir(folder()).filePath(HistoryIndex::fileName());
+
+    // A value changed on disk without its row's checksum: the file is read again.
+    QVERIFY(execIn(index, {QStringLiteral("UPDATE entries SET count = count + 1, serial = 'X', integrity = 7")}));
+    QCOMPARE(described(HistoryStore::catalog(folder())), truth);
+    QCOMPARE(HistoryIndex::entriesOf(folder(), QStringLiteral("B")).size(), 1);
+
+    // A trigger or view slipped into the index: the index is made afresh, nothing of it runs.
+    QVERIFY(execIn(index, {QStringLiteral("CREATE TRIGGER wipe AFTER INSERT ON entries BEGIN DELETE FROM entries; END"),
+                           QStringLiteral("CREATE VIEW loop AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                          "FROM n) SELECT i FROM n")}));
+    QVERIFY(QFile::remove(a.filePath));
+    const QStringList rest = fromTheFiles(folder());
+    QCOMPARE(rest.size(), 1);
+    QCOMPARE(described(HistoryStore::catalog(folder())), rest);
+    QVERIFY(indexIsOurs(folder()));
+    QCOMPARE(readTimes(folder()).size(), 1);
 }
 
 void TestHistoryIndex::twoProcessesSavingAtOnce()
