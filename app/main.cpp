@@ -7,6 +7,7 @@
 #include "singleapplication.h"
 #include "windowsnapshot.h"
 
+#include <fileops.h>
 #include <logdesk_version.h>
 #include <reportexporter.h>
 #include <viewpane.h>
@@ -99,6 +100,8 @@ int main(int argc, char* argv[])
     }
 
     quitOnTerminationSignals(&app);
+    // An export beyond the file size limit fails and says so, instead of closing the window.
+    fileops::failWritesInsteadOfSignals();
 
     const AppPaths paths = AppPaths::current();
     OptionsReader reader(paths.optionsFile());

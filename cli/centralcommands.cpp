@@ -197,10 +197,8 @@ int runDatabaseHistoryCommand(const CliOptions& options, QIODevice* out, QIODevi
         return exitFor(fetched);
     }
     const Summary summary = Summary::compute(download);
-    const QString failed = writeExports(download, summary, options, true, err);
-    if (!failed.isEmpty()) {
-        message(err, failed);
-        return ExitUsage;
-    }
-    return ExitOk;
+    const QStringList failed = writeExports(download, summary, options, true, err);
+    for (const QString& text : failed)
+        message(err, text);
+    return failed.isEmpty() ? ExitOk : ExitUsage;
 }

@@ -23,6 +23,8 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
+#include <cerrno>
+
 Q_LOGGING_CATEGORY(lcCli, "logdesk.cli")
 
 namespace {
@@ -117,6 +119,14 @@ void CliRunner::start()
         m_assignments = parsed.assignments;
     }
 
+    if (m_options.command == CliOptions::Command::Download) {
+        const QString bad = checkExportTargets(m_options, false);
+        if (!bad.isEmpty()) {
+            finish(ExitUsage, bad);
+            return;
+        }
+    }
+
     if (!m_options.csvFile.isEmpty()) {
         // Opened before the logger is asked anything, so a bad path costs no download. A target
         // that is no regular file (a device, a FIFO, /dev/stdout) is written in place, never
@@ -124,14 +134,6 @@ void CliRunner::start()
         m_csv = std::make_unique<ExportFile>(m_options.csvFile);
         if (!m_csv->open()) {
             finish(ExitUsage, QStringLiteral("cannot write %1: %2").arg(m_options.csvFile, m_csv->errorString()));
-            return;
-        }
-    }
-
-    if (m_options.command == CliOptions::Command::Download) {
-        const QString bad = checkExportTargets(m_options, false);
-        if (!bad.isEmpty()) {
-            finish(ExitUsage, bad);
             return;
         }
     }
@@ -327,19 +329,27 @@ void CliRunner::onReadStoreDataCompleted()
     }
     for (const QString& warning : f.warnings)
         warn(warning);
-    if (!printDownload()) {
-        finish(ExitUsage, QStringLiteral("cannot write the standard output"));
-        return;
-    }
+    // Every output that can be written is written: one that fails costs only itself, and each
+    // failure is told. An output that failed decides the exit code before a save that failed.
+    QStringList failures;
+    int code = ExitOk;
+    const auto failed = [&](int exitCode, const QString& text) {
+        failures << text;
+        if (code == ExitOk || exitCode == ExitUsage)
+            code = exitCode;
+    };
+    if (!printDownload())
+        failed(ExitUsage, QStringLiteral("cannot write the standard output"));
     if (m_csv) {
-        if (!writeSamplesCsv(m_csv->device(), m_link->getDataStore()) || !m_csv->commit()) {
-            finish(ExitUsage, QStringLiteral("cannot write %1: %2").arg(m_options.csvFile, m_csv->errorString()));
-            return;
-        }
-        const QString unaudited = auditExport(m_options, m_options.csvFile, QStringLiteral("csv"), f.download);
-        if (!unaudited.isEmpty()) {
-            finish(ExitHistory, unaudited);
-            return;
+        errno = 0;
+        if (!writeSamplesCsv(m_csv->device(), m_link->getDataStore()))
+            m_csv->setWriteError(errno);
+        if (!m_csv->commit()) {
+            failed(ExitUsage, QStringLiteral("cannot write %1: %2").arg(m_options.csvFile, m_csv->errorString()));
+        } else {
+            const QString unaudited = auditExport(m_options, m_options.csvFile, QStringLiteral("csv"), f.download);
+            if (!unaudited.isEmpty())
+                failed(ExitHistory, unaudited);
         }
     }
     ReportRecord record;
@@ -350,17 +360,15 @@ void CliRunner::onReadStoreDataCompleted()
         record.integrity.fingerprint = f.saved.fingerprint;
         record.integrity.savedAt = f.saved.savedAt;
     }
-    const QString exportFailed = writeExports(f.download, f.summary, m_options, false, m_err,
-                                              stored ? f.saved.filePath : QString(), &record);
-    if (!exportFailed.isEmpty()) {
-        finish(ExitUsage, exportFailed);
-        return;
-    }
-    if (f.store != DownloadStore::NotAsked && f.store != DownloadStore::Stored) {
-        finish(ExitHistory, f.errorText);
-        return;
-    }
-    finish(ExitOk);
+    const QStringList exportsFailed = writeExports(f.download, f.summary, m_options, false, m_err,
+                                                   stored ? f.saved.filePath : QString(), &record);
+    for (const QString& text : exportsFailed)
+        failed(ExitUsage, text);
+    if (f.store != DownloadStore::NotAsked && f.store != DownloadStore::Stored)
+        failed(ExitHistory, f.errorText);
+    for (int i = 0; i + 1 < failures.size(); ++i)
+        m_err->write(QStringLiteral("logdesk-cli: %1\n").arg(failures.at(i)).toUtf8());
+    finish(code, failures.isEmpty() ? QString() : failures.last());
 }
 
 void CliRunner::onClosed()

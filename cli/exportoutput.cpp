@@ -132,19 +132,31 @@ void writeSummaryJson(JsonWriter& w, const Download& download, const Summary& s)
     w.endObject();
 }
 
-QString checkExportTargets(const CliOptions& options, bool checkCsv)
+QString checkExportTargets(const CliOptions& options, bool checkCsv, const QString& source)
 {
-    QStringList paths{options.xlsxFile, options.pdfFile};
-    if (checkCsv)
-        paths << options.csvFile;
-    for (const QString& path : paths) {
+    const QString sourceFile = source.isEmpty() ? QString() : ExportFile::finalPath(source);
+    QStringList seen; // the files the targets name in the end
+    const QStringList paths{options.csvFile, options.xlsxFile, options.pdfFile};
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString& path = paths.at(i);
         if (path.isEmpty())
             continue;
+        // Two outputs into one file would keep only the last, and an output over the source would
+        // destroy what it is made from: both are refused before anything is written. A device or
+        // a pipe (no final file) may take several.
+        const QString file = ExportFile::finalPath(path);
+        if (!file.isEmpty() && file == sourceFile)
+            return QStringLiteral("cannot write %1: it is the history file being exported").arg(path);
+        if (!file.isEmpty() && seen.contains(file))
+            return QStringLiteral("cannot write %1: another output of this command goes to the same file").arg(path);
+        seen << file;
+        if (i == 0 && !checkCsv)
+            continue; // opened by the caller
         // Makes and drops an empty file beside the target; the target itself is not touched.
-        ExportFile file(path);
-        if (!file.openNamed())
-            return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        file.discard();
+        ExportFile check(path);
+        if (!check.openNamed())
+            return QStringLiteral("cannot write %1: %2").arg(path, check.errorString());
+        check.discard();
     }
     return QString();
 }
@@ -177,26 +189,31 @@ bool writeDownloadCsv(QIODevice* out, const Download& d)
     return out->write(buffer) == buffer.size();
 }
 
-QString writeExports(const Download& download, const Summary& summary, const CliOptions& options, bool writeCsv,
-                     QIODevice* err, const QString& historyFile, const ReportRecord* record)
+QStringList writeExports(const Download& download, const Summary& summary, const CliOptions& options, bool writeCsv,
+                         QIODevice* err, const QString& historyFile, const ReportRecord* record)
 {
     ReportContent content(download, summary);
     if (record)
         content.setRecord(*record);
     ProgressLine line(err);
+    QStringList failures;
+    const auto written = [&](const QString& path, const QString& format) {
+        const QString unaudited = auditExport(options, path, format, download, historyFile);
+        if (!unaudited.isEmpty())
+            failures << unaudited;
+    };
 
     if (writeCsv && !options.csvFile.isEmpty()) {
         ExportFile file(options.csvFile);
-        if (!file.open())
-            return QStringLiteral("cannot write %1: %2").arg(options.csvFile, file.errorString());
-        errno = 0;
-        if (!writeDownloadCsv(file.device(), download))
-            file.setWriteError(errno);
-        if (!file.commit())
-            return QStringLiteral("cannot write %1: %2").arg(options.csvFile, file.errorString());
-        const QString unaudited = auditExport(options, options.csvFile, QStringLiteral("csv"), download, historyFile);
-        if (!unaudited.isEmpty())
-            return unaudited;
+        if (file.open()) {
+            errno = 0;
+            if (!writeDownloadCsv(file.device(), download))
+                file.setWriteError(errno);
+            if (file.commit())
+                written(options.csvFile, QStringLiteral("csv"));
+        }
+        if (!file.errorString().isEmpty())
+            failures << QStringLiteral("cannot write %1: %2").arg(options.csvFile, file.errorString());
     }
     if (!options.xlsxFile.isEmpty()) {
         ExportProgress progress;
@@ -205,11 +222,10 @@ QString writeExports(const Download& download, const Summary& summary, const Cli
         };
         const ExportResult r = XlsxExport::write(content, options.xlsxFile, progress);
         line.clear();
-        if (!r.ok)
-            return QStringLiteral("cannot write %1: %2").arg(options.xlsxFile, r.errorText);
-        const QString unaudited = auditExport(options, options.xlsxFile, QStringLiteral("xlsx"), download, historyFile);
-        if (!unaudited.isEmpty())
-            return unaudited;
+        if (r.ok)
+            written(options.xlsxFile, QStringLiteral("xlsx"));
+        else
+            failures << QStringLiteral("cannot write %1: %2").arg(options.xlsxFile, r.errorText);
     }
     if (!options.pdfFile.isEmpty()) {
         ExportProgress progress;
@@ -218,11 +234,10 @@ QString writeExports(const Download& download, const Summary& summary, const Cli
         };
         const ExportResult r = PdfReport::write(content, options.pdfFile, progress);
         line.clear();
-        if (!r.ok)
-            return QStringLiteral("cannot write %1: %2").arg(options.pdfFile, r.errorText);
-        const QString unaudited = auditExport(options, options.pdfFile, QStringLiteral("pdf"), download, historyFile);
-        if (!unaudited.isEmpty())
-            return unaudited;
+        if (r.ok)
+            written(options.pdfFile, QStringLiteral("pdf"));
+        else
+            failures << QStringLiteral("cannot write %1: %2").arg(options.pdfFile, r.errorText);
     }
-    return QString();
+    return failures;
 }

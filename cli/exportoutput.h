@@ -3,6 +3,7 @@
 #include "cliargs.h"
 
 #include <QString>
+#include <QStringList>
 
 class Download;
 class JsonWriter;
@@ -16,15 +17,17 @@ struct ReportRecord;
 void writeSummaryJson(JsonWriter& w, const Download& download, const Summary& summary);
 
 // Checks the --xlsx and --pdf targets (and --csv with checkCsv) before any work is done, so a bad
-// path costs no download. Empty when all can be written, else the message.
-QString checkExportTargets(const CliOptions& options, bool checkCsv);
+// path costs no download: each must be writable, no two may be one file, and none may be the
+// source file. Empty when all can be written, else the message.
+QString checkExportTargets(const CliOptions& options, bool checkCsv, const QString& source = QString());
 
 // Writes the --xlsx and --pdf files (and --csv in the tool's CSV form with writeCsv), each into
-// place only when complete. Progress goes to err when it is a terminal. Empty on success, else
-// the message. Each file written is entered in the audit trail (historyFile: the stored download
-// it came from, if any).
-QString writeExports(const Download& download, const Summary& summary, const CliOptions& options, bool writeCsv,
-                     QIODevice* err, const QString& historyFile = QString(), const ReportRecord* record = nullptr);
+// place only when complete; one that fails keeps none of the others from being written. Progress
+// goes to err when it is a terminal. Each file written is entered in the audit trail (historyFile:
+// the stored download it came from, if any). A message for each file that failed.
+QStringList writeExports(const Download& download, const Summary& summary, const CliOptions& options, bool writeCsv,
+                         QIODevice* err, const QString& historyFile = QString(),
+                         const ReportRecord* record = nullptr);
 
 // The samples of a download in the tool's CSV form (the same as download --csv): a header
 // "time,temperature,humidity", the local time as yyyy-MM-ddTHH:mm:ss (empty when invalid), degrees

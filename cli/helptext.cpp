@@ -80,7 +80,8 @@ Commands:
                          "downloadUnit", "announcedCount", "unreadableRows", "device", "data",
                          "summary" and "marks", as download prints them (no samples)
   history export FILE --xlsx F --pdf F --csv F
-                         writes a stored download to the files given (at least one)
+                         writes a stored download to the files given (at least one); no two
+                         of them may be one file, nor the stored download itself
   history list --db URL  the central store's downloads: {"database": URL without password,
                          "entries": [...]} as the local list, "file" being "db:<id>", plus "host"
   history sync [--db URL]
@@ -89,6 +90,8 @@ Commands:
   history export db:<id> --xlsx F --pdf F --csv F
                          as for a file, from the central store
   history delete FILE    deletes a stored download; prints {"deleted": PATH}
+  A FILE without a folder in its name is looked for in the history folder (with or
+  without ".d") before the working folder.
   history compare FILE... [--pdf F]
                          several stored downloads side by side: {"downloads": [...]}, one
                          object per FILE in the order given with "file", "deviceId",
@@ -192,7 +195,9 @@ Exit codes:
      a failed write may have changed some settings. For download: the store information was
      not read, so the samples were not imported
   2  usage error: unknown command, option, field or value (the message names it), or an
-     output file (--csv, --xlsx, --pdf) or the standard output cannot be written
+     output file (--csv, --xlsx, --pdf) or the standard output cannot be written (closed,
+     a full disk, the file size limit); the other outputs are written all the same and
+     every failure is told
   3  no logger found, or its port cannot be opened (the message gives the reason)
   4  the sample import failed: no volume, a volume folder that cannot be read, no CSV file in
      its top folder, or a file that could not be read or is too large (1 GiB at most)

@@ -29,18 +29,21 @@ void message(QIODevice* err, const QString& text)
     err->write(QStringLiteral("logdesk-cli: %1\n").arg(text).toUtf8());
 }
 
-// FILE as given, else the file of that name in the history folder (with or without ".d").
+// A bare name is a file of the History folder (with or without ".d") before one of the working
+// folder; a path with a folder in it is taken as given.
 QString resolveFile(const QString& file, const QString& folder)
 {
-    if (QFileInfo::exists(file))
-        return QFileInfo(file).absoluteFilePath();
     if (!file.contains(QLatin1Char('/')) && !file.contains(QLatin1Char('\\'))) {
         const QDir dir(folder);
         for (const QString& name : {file, file + QLatin1Char('.') + HistoryStore::suffix()}) {
-            if (QFileInfo::exists(dir.filePath(name)))
-                return dir.absoluteFilePath(name);
+            const QFileInfo info(dir.filePath(name));
+            if (info.exists() || info.isSymLink())
+                return info.absoluteFilePath();
         }
     }
+    const QFileInfo given(file);
+    if (given.exists() || given.isSymLink())
+        return given.absoluteFilePath();
     return QString();
 }
 
@@ -414,7 +417,7 @@ int runHistoryCommand(const CliOptions& options, QIODevice* out, QIODevice* err)
     }
 
     if (options.historyAction == CliOptions::HistoryAction::Export) {
-        const QString bad = checkExportTargets(options, true);
+        const QString bad = checkExportTargets(options, true, path);
         if (!bad.isEmpty()) {
             message(err, bad);
             return ExitUsage;
@@ -442,10 +445,8 @@ int runHistoryCommand(const CliOptions& options, QIODevice* out, QIODevice* err)
     record.stored = true;
     record.integrity = opened.integrity;
     record.signOffs = AuditTrail::signOffs(folder, opened.integrity.fingerprint);
-    const QString failed = writeExports(opened.download, summary, options, true, err, path, &record);
-    if (!failed.isEmpty()) {
-        message(err, failed);
-        return ExitUsage;
-    }
-    return ExitOk;
+    const QStringList failed = writeExports(opened.download, summary, options, true, err, path, &record);
+    for (const QString& text : failed)
+        message(err, text);
+    return failed.isEmpty() ? ExitOk : ExitUsage;
 }

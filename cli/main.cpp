@@ -4,6 +4,7 @@
 #include "logdesk_version.h"
 
 #include <audittrail.h>
+#include <fileops.h>
 
 #include <QApplication>
 #include <QFile>
@@ -49,6 +50,9 @@ int main(int argc, char* argv[])
     g_verbose = std::find_if(argv + 1, argv + argc, [](const char* a) { return qstrcmp(a, "--verbose") == 0; })
                 != argv + argc;
     g_previousHandler = qInstallMessageHandler(messageHandler);
+    // A closed standard output (a pipe into head) or the file size limit: the outputs that can
+    // still be written are, and each failure is told, with the documented exit code.
+    fileops::failWritesInsteadOfSignals();
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("logdesk-cli"));

@@ -27,7 +27,9 @@ QByteArray CliRun::describe() const
            + QByteArray::number(elapsedMs) + " ms; stderr: " + err.left(2000) + " stdout: " + out.left(600);
 }
 
-CliRun runCli(const QStringList& args, int timeoutMs, const QString& stdoutFile)
+namespace {
+
+CliRun runProgram(const QString& program, const QStringList& args, int timeoutMs, const QString& stdoutFile)
 {
     CliRun run;
     QProcess process;
@@ -37,7 +39,7 @@ CliRun runCli(const QStringList& args, int timeoutMs, const QString& stdoutFile)
     if (env.contains(QStringLiteral("LSAN_OPTIONS")))
         env.insert(QStringLiteral("LSAN_OPTIONS"), env.value(QStringLiteral("LSAN_OPTIONS")) + QStringLiteral(":print_suppressions=0"));
     process.setProcessEnvironment(env);
-    process.setProgram(QStringLiteral(LOGDESK_CLI_PATH));
+    process.setProgram(program);
     process.setArguments(args);
     if (!stdoutFile.isEmpty())
         process.setStandardOutputFile(stdoutFile);
@@ -75,6 +77,20 @@ CliRun runCli(const QStringList& args, int timeoutMs, const QString& stdoutFile)
     run.out += process.readAllStandardOutput();
     run.err += process.readAllStandardError();
     return run;
+}
+
+} // namespace
+
+CliRun runCli(const QStringList& args, int timeoutMs, const QString& stdoutFile)
+{
+    return runProgram(QStringLiteral(LOGDESK_CLI_PATH), args, timeoutMs, stdoutFile);
+}
+
+CliRun runCliUnder(const QString& shellCommand, const QStringList& args, int timeoutMs)
+{
+    return runProgram(QStringLiteral("/bin/sh"),
+                      QStringList{QStringLiteral("-c"), shellCommand, QStringLiteral(LOGDESK_CLI_PATH)} + args,
+                      timeoutMs, QString());
 }
 
 QString loggerSimPath()

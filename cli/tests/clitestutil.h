@@ -31,6 +31,10 @@ struct CliRun
 // that file instead.
 CliRun runCli(const QStringList& args, int timeoutMs = 90000, const QString& stdoutFile = QString());
 
+// As runCli, the tool started by this shell command, "$0" being the tool and "$@" its arguments:
+// for limits and standard outputs a test sets up in the shell.
+CliRun runCliUnder(const QString& shellCommand, const QStringList& args, int timeoutMs = 90000);
+
 QString loggerSimPath();
 
 // A simulated logger, plugged in; null (with a warning) when no pseudo-terminal could be made.

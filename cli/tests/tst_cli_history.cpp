@@ -25,6 +25,7 @@ private slots:
     void exportsToNamesInAnyScriptUnderAnyLocale();
     void historyListShowExportDelete();
     void historyListOfMissingFolderOrFile();
+    void bareNameMeansTheHistoryFolderFirst();
     void badTargetsCostNoDownload();
     void historyCompareInTheGivenOrder();
 
@@ -198,6 +199,46 @@ void TestCliHistory::historyListOfMissingFolderOrFile()
     QCOMPARE(run.exitCode, 5);
     QVERIFY(run.out.isEmpty());
     QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("logdesk-cli: %1 is not a folder\n").arg(file));
+}
+
+// A bare name is a download of the History folder even when the working folder holds a file of
+// that name; a path with a folder names that file.
+void TestCliHistory::bareNameMeansTheHistoryFolderFirst()
+{
+    const QString history = m_dir.filePath(QStringLiteral("BareHistory"));
+    const QString work = m_dir.filePath(QStringLiteral("BareWork"));
+    QString name;
+    for (const QString& folder : {history, work}) {
+        Download d;
+        d.device.serialNumber = folder == history ? QStringLiteral("IN-HISTORY") : QStringLiteral("IN-WORK");
+        d.device.interval = 600;
+        d.downloadedAt = 1790000000;
+        for (int k = 0; k < 10; ++k) {
+            d.times << 1780000000 + k * 600;
+            d.temperatures << 5;
+            d.humidities << 50;
+        }
+        const HistorySaveResult saved = HistoryStore::save(d, folder);
+        QVERIFY2(saved.ok, qPrintable(saved.errorText));
+        if (name.isEmpty())
+            name = QFileInfo(saved.filePath).fileName();
+        else
+            QVERIFY(QFile::rename(saved.filePath, QDir(folder).filePath(name)));
+    }
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work));
+    const CliRun shown = runCli({"history", "show", name, "--history-dir", history});
+    const CliRun shownHere = runCli({"history", "show", "./" + name, "--history-dir", history});
+    const CliRun deleted = runCli({"history", "delete", QFileInfo(name).completeBaseName(), "--history-dir", history});
+    QVERIFY(QDir::setCurrent(before));
+
+    QVERIFY2(shown.exitCode == 0, shown.describe());
+    QCOMPARE(shown.json().value("device").toObject().value("serialNumber").toString(), QStringLiteral("IN-HISTORY"));
+    QVERIFY2(shownHere.exitCode == 0, shownHere.describe());
+    QCOMPARE(shownHere.json().value("device").toObject().value("serialNumber").toString(), QStringLiteral("IN-WORK"));
+    QVERIFY2(deleted.exitCode == 0, deleted.describe());
+    QVERIFY(!QFile::exists(QDir(history).filePath(name)));
+    QVERIFY(QFile::exists(QDir(work).filePath(name)));
 }
 
 void TestCliHistory::badTargetsCostNoDownload()
