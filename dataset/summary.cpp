@@ -191,6 +191,22 @@ Summary Summary::compute(const Download& download)
     s.intervalSeconds = recordingInterval(download);
     s.firstTime = download.firstTime();
     s.lastTime = download.lastTime();
+    qint64 previous = Download::kInvalidTime;
+    for (int i = 0; i < download.times.size(); ++i) {
+        const qint64 t = download.times.at(i);
+        if (t == Download::kInvalidTime)
+            continue;
+        if (previous != Download::kInvalidTime) {
+            if (t >= previous) {
+                s.recordedSeconds += t - previous;
+            } else if (s.clockJumps++ == 0) {
+                s.clockJumpIndex = i;
+                s.clockJumpFrom = previous;
+                s.clockJumpTo = t;
+            }
+        }
+        previous = t;
+    }
     s.temperature = quantityStats(download.temperatures, download.times);
     if (download.hasHumidity())
         s.humidity = quantityStats(download.humidities, download.times);
@@ -230,13 +246,6 @@ int recordingInterval(const Download& download)
     if (stored > 0 && stored == median)
         return stored;
     return int(qMin<qint64>(median, std::numeric_limits<int>::max()));
-}
-
-qint64 Summary::durationSeconds() const
-{
-    if (firstTime == Download::kInvalidTime || lastTime == Download::kInvalidTime)
-        return 0;
-    return lastTime - firstTime;
 }
 
 double celsiusToUnit(double celsius, quint8 unit)

@@ -81,7 +81,19 @@ public:
     int intervalSeconds = 0;                     // the recording's (recordingInterval)
     qint64 firstTime = Download::kInvalidTime;   // first valid sample time
     qint64 lastTime = Download::kInvalidTime;    // last valid sample time
-    qint64 durationSeconds() const;              // lastTime - firstTime, 0 when unknown
+    // The time the samples cover: the sum of the steps forward from one valid sample time to the
+    // next, so lastTime - firstTime while the clock only went forward; never negative.
+    qint64 recordedSeconds = 0;
+    qint64 durationSeconds() const { return recordedSeconds; }
+
+    // Where the logger's clock went back (a battery change resets it): a valid sample time earlier
+    // than the valid one before it. The samples stay as the logger wrote them; views, reports and
+    // the command line say the clock jumped.
+    int clockJumps = 0;                              // how many times the clock went back
+    int clockJumpIndex = -1;                         // the first sample after the first jump
+    qint64 clockJumpFrom = Download::kInvalidTime;   // the time before that jump
+    qint64 clockJumpTo = Download::kInvalidTime;     // the time after it
+    bool clockJumped() const { return clockJumps > 0; }
 
     QuantityStats temperature;
     QuantityStats humidity;                      // count 0 for a logger without humidity

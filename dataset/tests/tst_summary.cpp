@@ -44,6 +44,7 @@ private slots:
     void eachAlarmReadsItsOwnSettings();
     void durationsFollowTheSampleTimes_data();
     void durationsFollowTheSampleTimes();
+    void clockThatJumpsBack();
     void recordingLimitsJudgeThoughTheSettingsChanged();
     void unreadableValuesAreNoReadings();
     void loggerWithoutHumidityHasNoHumidityFigures();
@@ -271,6 +272,33 @@ void TestSummary::durationsFollowTheSampleTimes()
     QCOMPARE(a.longestSeconds, qint64(longest));
     QCOMPARE(a.totalSeconds, qint64(total));
     QCOMPARE(a.verdict, longest >= 1800 ? Verdict::Alarm : Verdict::Ok);
+}
+
+// A battery change resets the logger's clock: 2026 and then 2000 in one file. The duration is the
+// time the samples cover, never negative; the jump is found, counted and placed; the alarms still
+// judge every sample.
+void TestSummary::clockThatJumpsBack()
+{
+    constexpr qint64 k2026 = 1767225600; // 2026-01-01 00:00:00 UTC
+    constexpr qint64 k2000 = 946684800;  // 2000-01-01 00:00:00 UTC
+    Download d = makeDownload({5, 9, 9, 9, 5, 9}, 60);
+    d.times = {k2026, k2026 + 60, k2026 + 120, k2000, k2000 + 60, k2000 - 60};
+    d.data.highTemp = 8;
+    d.data.alarmMode1 = 2;
+    d.data.alarmTime1 = 240; // Accumulation: four minutes out of range in all
+    const Summary s = Summary::compute(d);
+    QCOMPARE(s.durationSeconds(), qint64(180));
+    QCOMPARE(s.clockJumps, 2);
+    QCOMPARE(s.clockJumpIndex, 3);
+    QCOMPARE(s.clockJumpFrom, k2026 + 120);
+    QCOMPARE(s.clockJumpTo, k2000);
+    QCOMPARE(s.intervalSeconds, 60);
+    QCOMPARE(s.alarm(AlarmKind::HighTemperature).totalSeconds, qint64(240));
+    QCOMPARE(s.alarm(AlarmKind::HighTemperature).verdict, Verdict::Alarm);
+
+    const Summary even = Summary::compute(makeDownload({5, 9, 5}, 60));
+    QCOMPARE(even.clockJumps, 0);
+    QCOMPARE(even.durationSeconds(), qint64(120));
 }
 
 // The alarm information read with the download judges; the logger's settings now are only shown.
