@@ -96,7 +96,9 @@ Commands:
                          several stored downloads side by side: {"downloads": [...]}, one
                          object per FILE in the order given with "file", "deviceId",
                          "serialNumber", "description" and "summary" (as download prints it);
-                         --pdf writes the comparison report: the summaries table and one chart
+                         --pdf writes the comparison report: the summaries table and one chart,
+                         every temperature in the first FILE's unit (the JSON, as everywhere,
+                         in degrees Celsius).
                          FILE is a path, or a file name (with or without ".d") in the history
   history verify [FILE...]
                          checks each stored download (no FILE: the whole history) against the

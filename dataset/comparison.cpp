@@ -21,7 +21,27 @@ bool Comparison::open(const QStringList& paths, QString* error)
         item.download = std::move(opened.download);
         items.append(std::move(item));
     }
+    shareUnit();
     return true;
+}
+
+void Comparison::shareUnit()
+{
+    // Temperatures are held in Celsius; a download's unit only says how they are shown, so
+    // giving every item the same one converts the lot. Any unit but Celsius is Fahrenheit.
+    for (ComparedDownload& item : items)
+        item.recordedUnit = item.download.downloadUnit == 0 ? 0 : 1;
+    unit = items.isEmpty() ? 0 : items.first().recordedUnit;
+    for (ComparedDownload& item : items)
+        item.download.downloadUnit = unit;
+}
+
+bool Comparison::unitsDiffer() const
+{
+    for (const ComparedDownload& item : items)
+        if (item.recordedUnit != unit)
+            return true;
+    return false;
 }
 
 qint64 Comparison::axisOffset(const Download& download, CompareAlignment alignment)

@@ -18,18 +18,26 @@ enum class CompareAlignment : quint8 {
 struct DATASET_EXPORT ComparedDownload
 {
     QString path;
-    Download download;
+    Download download;   // its downloadUnit is the comparison's unit (see Comparison::unit)
     Summary summary;
+    quint8 recordedUnit = 0; // the unit the logger displayed at this download: 0 Celsius, 1 Fahrenheit
 };
 
 // The downloads compared, in the order given.
 struct DATASET_EXPORT Comparison
 {
     QList<ComparedDownload> items;
+    // One chart, one table, one unit: the first download's (the one the user put first is the
+    // reference the others are read against). Every item shows its temperatures in it.
+    quint8 unit = 0;
 
     // Opens every file; on the first that cannot be read, false with the file and the reason
     // (English, for logs and the command line) in error.
     bool open(const QStringList& paths, QString* error);
+    // Sets the items' unit to the first one's; open() does it. For a comparison built by hand.
+    void shareUnit();
+    // Some downloads were recorded in another unit than the comparison shows.
+    bool unitsDiffer() const;
 
     // Seconds to take from a sample's UTC time to place it on the shared axis: 0 for real time,
     // the recording's first valid time for time since start.

@@ -77,6 +77,19 @@ QStringList CompareReport::header(const Comparison& comparison)
     return h;
 }
 
+QString CompareReport::unitText(const Comparison& comparison)
+{
+    return comparison.unit == 0 ? QStringLiteral("°C") : QStringLiteral("°F");
+}
+
+QString CompareReport::unitNote(const Comparison& comparison)
+{
+    if (!comparison.unitsDiffer())
+        return QString();
+    return tr("Every temperature in %1, the first download's unit; some downloads were recorded in the other unit.")
+        .arg(unitText(comparison));
+}
+
 bool CompareReport::isAlarmCell(const QString& cell)
 {
     return cell == tr("ALARM");
@@ -188,6 +201,12 @@ ExportResult CompareReport::writePdf(const Comparison& comparison, CompareAlignm
                                                                   : tr("Comparison of downloads, on time since start");
     p.drawText(QRectF(margin, y, pageW - 2 * margin, 22 * pt), Qt::AlignLeft | Qt::AlignVCenter, title);
     y += 26 * pt;
+    const QString note = unitNote(comparison);
+    if (!note.isEmpty()) {
+        p.setFont(font(9));
+        p.drawText(QRectF(margin, y, pageW - 2 * margin, 14 * pt), Qt::AlignLeft | Qt::AlignVCenter, note);
+        y += 18 * pt;
+    }
 
     // The summaries table.
     const QStringList head = header(comparison);
@@ -207,7 +226,7 @@ ExportResult CompareReport::writePdf(const Comparison& comparison, CompareAlignm
                 p.setPen(QPen(colour(c - 1), 2 * pt, dash(c - 1)));
                 p.drawLine(QPointF(x + 2 * pt, y + rowH - 2 * pt), QPointF(x + w - 2 * pt, y + rowH - 2 * pt));
             }
-            p.setPen(cells.at(c) == tr("ALARM") ? QColor(0xc0, 0x10, 0x10) : QColor(Qt::black));
+            p.setPen(isAlarmCell(cells.at(c)) ? QColor(0xc0, 0x10, 0x10) : QColor(Qt::black));
             p.setFont(f);
             p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, cells.at(c));
             x += w;
@@ -226,8 +245,7 @@ ExportResult CompareReport::writePdf(const Comparison& comparison, CompareAlignm
     qint64 from = std::numeric_limits<qint64>::max(), to = std::numeric_limits<qint64>::min();
     double lo = 1e300, hi = -1e300;
     const bool differ = comparison.limitsDiffer();
-    // One axis, one unit: the first download's.
-    const quint8 unit = comparison.items.isEmpty() ? 0 : comparison.items.first().download.downloadUnit;
+    const quint8 unit = comparison.unit;
     auto limitsOf = [unit](const Summary& s) {
         QVector<double> out;
         for (AlarmKind kind : {AlarmKind::HighTemperature, AlarmKind::LowTemperature})

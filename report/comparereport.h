@@ -25,6 +25,11 @@ public:
     // The table: a label column, then one column per download in the comparison's order.
     static QStringList header(const Comparison& comparison);
     static QVector<QStringList> rows(const Comparison& comparison);
+    // "°C" or "°F": the comparison's one unit.
+    static QString unitText(const Comparison& comparison);
+    // Said under the title when some downloads were recorded in another unit than the one shown;
+    // empty otherwise.
+    static QString unitNote(const Comparison& comparison);
     // Whether a cell of rows() is an alarm verdict (shown in red).
     static bool isAlarmCell(const QString& cell);
 

@@ -64,6 +64,7 @@ public:
     CompareAlignment alignment = CompareAlignment::RealTime;
     std::vector<Series> series;
     QLabel* title = nullptr;
+    QLabel* unitNote = nullptr;
     QLabel* alignLabel = nullptr;
     QComboBox* align = nullptr;
     QPushButton* exportButton = nullptr;
@@ -104,6 +105,10 @@ CompareWindow::CompareWindow(Comparison comparison, QWidget* parent)
     top->addWidget(d->align);
     top->addWidget(d->exportButton);
     layout->addLayout(top);
+    d->unitNote = new QLabel(this);
+    d->unitNote->setObjectName(QStringLiteral("lblCompareUnit"));
+    d->unitNote->setWordWrap(true);
+    layout->addWidget(d->unitNote);
 
     auto* split = new QSplitter(Qt::Vertical, this);
     split->setChildrenCollapsible(false);
@@ -243,7 +248,7 @@ void CompareWindowPrivate::drawLimits()
             const AlarmStats& a = item.summary.alarm(kind);
             if (!a.enabled)
                 continue;
-            const double v = celsiusToUnit(a.threshold, item.download.downloadUnit);
+            const double v = celsiusToUnit(a.threshold, comparison.unit);
             auto* line = new QCPItemStraightLine(plot);
             line->point1->setTypeX(QCPItemPosition::ptAxisRectRatio);
             line->point2->setTypeX(QCPItemPosition::ptAxisRectRatio);
@@ -261,7 +266,7 @@ void CompareWindowPrivate::drawLimits()
             label->setPositionAlignment(Qt::AlignRight | (kind == AlarmKind::HighTemperature ? Qt::AlignBottom : Qt::AlignTop));
             label->setColor(c);
             const QString number = QString::number(v, 'f', 1);
-            const QString unit = item.download.downloadUnit == 0 ? QStringLiteral("°C") : QStringLiteral("°F");
+            const QString unit = CompareReport::unitText(comparison);
             label->setText(kind == AlarmKind::HighTemperature ? CompareWindow::tr("High %1 %2").arg(number, unit)
                                                               : CompareWindow::tr("Low %1 %2").arg(number, unit));
             limitItems << label;
@@ -346,6 +351,8 @@ void CompareWindow::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange) {
         setWindowTitle(tr("Compare downloads"));
         d->title->setText(tr("%1 downloads compared").arg(d->comparison.items.size()));
+        d->unitNote->setText(CompareReport::unitNote(d->comparison));
+        d->unitNote->setVisible(!d->unitNote->text().isEmpty());
         d->alignLabel->setText(tr("Align on:"));
         const int index = d->align->currentIndex();
         d->align->clear();
@@ -356,9 +363,7 @@ void CompareWindow::changeEvent(QEvent* event)
         d->exportButton->setAccessibleName(tr("Export the comparison as PDF"));
         d->plot->setAccessibleName(tr("Chart of the compared downloads' temperatures"));
         d->table->setAccessibleName(tr("Summaries of the compared downloads"));
-        const QString unit = d->comparison.items.isEmpty() || d->comparison.items.first().download.downloadUnit == 0
-            ? QStringLiteral("°C") : QStringLiteral("°F");
-        d->plot->yAxis->setLabel(tr("Temperature (%1)").arg(unit));
+        d->plot->yAxis->setLabel(tr("Temperature (%1)").arg(CompareReport::unitText(d->comparison)));
         d->fillTable();
         if (!d->series.empty())
             d->placeKeys();

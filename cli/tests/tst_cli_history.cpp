@@ -253,7 +253,8 @@ void TestCliHistory::badTargetsCostNoDownload()
 
 
 // Three stored downloads compared: their summaries in the order of the command line, the PDF
-// with the summaries table; a missing file is an error before anything is written.
+// with the summaries table, every temperature in the first download's unit although one was recorded
+// in Fahrenheit; a missing file is an error before anything is written.
 void TestCliHistory::historyCompareInTheGivenOrder()
 {
     const QString folder = m_dir.filePath(QStringLiteral("Compare"));
@@ -266,6 +267,7 @@ void TestCliHistory::historyCompareInTheGivenOrder()
         d.device.interval = 600;
         d.device.htAlarmMode = 1;
         d.device.highTemp = 8 + i;
+        d.downloadUnit = i == 1 ? 1 : 0;
         d.downloadedAt = 1790000000;
         for (int k = 0; k < 100 + i; ++k) {
             d.times << 1780000000 + i * 86400 + k * 600;
@@ -300,6 +302,21 @@ void TestCliHistory::historyCompareInTheGivenOrder()
     QVERIFY(words.indexOf(QStringLiteral("CMP-2")) < words.indexOf(QStringLiteral("CMP-0")));
     if (!qEnvironmentVariableIsEmpty("LOGDESK_SHOT_DIR"))
         QFile::copy(pdf, qEnvironmentVariable("LOGDESK_SHOT_DIR") + QStringLiteral("/compare.pdf"));
+    // CMP-1's coldest sample, 5.0 °C, is read in Celsius like the others; the note says why.
+    QVERIFY2(!words.contains(QStringLiteral("°F")) && words.contains(QStringLiteral("5.0 °C")), qPrintable(words));
+    QVERIFY2(words.contains(QStringLiteral("first download's unit")), qPrintable(words));
+
+    // The Fahrenheit download first: all in Fahrenheit, CMP-2's coldest 6.0 °C as 42.8 °F; the
+    // summaries on standard output stay in Celsius.
+    const CliRun fahrenheit = runCli({"history", "compare", files[1], files[2], "--pdf", pdf});
+    QVERIFY2(fahrenheit.exitCode == 0, fahrenheit.describe().constData());
+    QCOMPARE(fahrenheit.json().value(QStringLiteral("downloads")).toArray().at(1).toObject()
+                 .value(QStringLiteral("summary")).toObject().value(QStringLiteral("temperature")).toObject()
+                 .value(QStringLiteral("minimum")).toDouble(), 6.0);
+    text.start(QStringLiteral("pdftotext"), {"-layout", pdf, "-"});
+    QVERIFY(text.waitForFinished(60000));
+    const QString inF = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(!inF.contains(QStringLiteral("°C")) && inF.contains(QStringLiteral("42.8 °F")), qPrintable(inF));
 
     const QString pdf2 = m_dir.filePath(QStringLiteral("compare2.pdf"));
     const CliRun missing = runCli({"history", "compare", files[0], "nothing-here.d", "--history-dir", folder,
