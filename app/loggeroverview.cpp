@@ -250,12 +250,22 @@ void LoggerOverview::showLogger(const DeviceParam& device, const DataParam* stor
                              zoneText(readAtUtc.toLocalTime().offsetFromUtc())),
                     QStringLiteral("lblOverviewZone"), "warning");
         if (status.clockWarning())
-            addLine(tr("To set the logger's clock to this PC's, open Parameters and write them."),
+            addLine(status.armed ? tr("To set the logger's clock to this PC's, stop it, then open Parameters and "
+                                      "write them.")
+                                 : tr("To set the logger's clock to this PC's, open Parameters and write them."),
                     QStringLiteral("lblOverviewClockHint"));
     } else {
         addLine(tr("The logger's clock was not read."), QStringLiteral("lblOverviewClock"));
     }
-    addLine(tr("Download reads the samples; Parameters changes the settings."), QStringLiteral("lblOverviewNext"));
+    // The next steps as the header offers them: Parameters only while the logger is stopped.
+    QString next;
+    if (!status.armed)
+        next = tr("Download reads the samples; Parameters changes the settings.");
+    else if (status.activity == LoggerActivity::Recording)
+        next = tr("Download reads the samples so far; Stop ends the recording, then Parameters changes the settings.");
+    else
+        next = tr("Stop cancels the waiting start, then Parameters changes the settings.");
+    addLine(next, QStringLiteral("lblOverviewNext"));
 }
 
 void LoggerOverview::showNotConnected(const QString& historyFolder)

@@ -14,6 +14,7 @@
 #include <audittrail.h>
 #include <centralstore.h>
 #include <logdesk_version.h>
+#include <loggerstatus.h>
 #include <loglink.h>
 #ifdef LOGDESK_HAVE_SETFORM
 #include <setform.h>
@@ -217,6 +218,8 @@ void MainWindow::buildInterface()
             item->setMinimumWidth(120);
     }
 
+    m_btnStop->setToolTip(tr("Ends the recording, or cancels the start the logger is waiting for"));
+    m_btnStop->setAccessibleDescription(m_btnStop->toolTip());
     connect(m_btnStop, &QToolButton::clicked, this, &MainWindow::on_actionStop_triggered);
     connect(m_btnDownload, &QToolButton::clicked, this, &MainWindow::on_actionDownloadData_triggered);
     connect(m_btnHistory, &QToolButton::clicked, this, &MainWindow::on_actionHistory_triggered);
@@ -504,10 +507,12 @@ void MainWindow::instrumReadParamCompleted()
         m_lastRead = std::make_unique<DeviceParam>(param);
     }
     showDeviceId(param);
-    const bool recording = param.recording != 0;
-    m_btnStop->setVisible(recording);
-    m_btnStop->setEnabled(recording);
-    m_btnParameters->setEnabled(!recording);
+    // Also while the logger waits for its start time or its key: Stop is then the way to cancel
+    // that start, and the settings can be written once it is stopped.
+    const bool armed = LoggerStatus::isArmed(param);
+    m_btnStop->setVisible(armed);
+    m_btnStop->setEnabled(armed);
+    m_btnParameters->setEnabled(!armed);
     refreshStyle();
     m_statusReadAt = QDateTime::currentDateTimeUtc();
     m_statusComplete = m_loglink->lastSequenceOk();

@@ -24,6 +24,11 @@ QDateTime LoggerStatus::loggerTimeToUtc(const QDateTime& loggerTime, int utcOffs
     return wall.isValid() ? wall.addSecs(-utcOffsetSeconds) : QDateTime();
 }
 
+bool LoggerStatus::isArmed(const DeviceParam& device)
+{
+    return device.recording != 0;
+}
+
 LoggerStatus LoggerStatus::from(const DeviceParam& device, const DataParam* store, const QDateTime& pcNowUtc,
                                 int pcUtcOffsetSeconds)
 {
@@ -47,7 +52,8 @@ LoggerStatus LoggerStatus::from(const DeviceParam& device, const DataParam* stor
 
     const bool nothingStored = s.storeKnown && s.samplesStored == 0;
     const QDateTime appointed = wallClock(device.appointTime);
-    if (device.recording) {
+    s.armed = isArmed(device);
+    if (s.armed) {
         if (device.startMode == kStartAppointment && appointed.isValid() && loggerNow.isValid() && appointed > loggerNow
             && (nothingStored || !s.storeKnown)) {
             s.activity = LoggerActivity::WaitingForTime;

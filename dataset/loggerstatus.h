@@ -24,6 +24,10 @@ struct DATASET_EXPORT LoggerStatus
     static constexpr qint64 kClockToleranceSeconds = 180;
 
     LoggerActivity activity = LoggerActivity::Stopped;
+    // Recording, or armed and waiting for its start (time or key): the logger's recording flag.
+    // Stop then ends the recording or cancels the start, and the settings can be written only
+    // once it is stopped.
+    bool armed = false;
     QDateTime since;        // Recording: the first stored sample; invalid when none is stored yet
     QDateTime startsAt;     // WaitingForTime: the appointed start
     int intervalSeconds = 0;
@@ -46,6 +50,7 @@ struct DATASET_EXPORT LoggerStatus
     // this PC's zone then.
     static LoggerStatus from(const DeviceParam& device, const DataParam* store, const QDateTime& pcNowUtc,
                              int pcUtcOffsetSeconds);
+    static bool isArmed(const DeviceParam& device);
     // A wall-clock time of the logger (its fields as read) as a UTC instant, given its zone.
     static QDateTime loggerTimeToUtc(const QDateTime& loggerTime, int utcOffsetSeconds);
 };

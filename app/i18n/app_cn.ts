@@ -175,6 +175,18 @@
         <source>The logger keeps time in %1, this PC in %2. Times are shown as the logger records them.</source>
         <translation>记录仪使用 %1 时区，本机使用 %2 时区。时间按记录仪记录的显示。</translation>
     </message>
+    <message>
+        <source>To set the logger&apos;s clock to this PC&apos;s, stop it, then open Parameters and write them.</source>
+        <translation>要将记录仪的时钟与本机同步，请先“停止记录”，再打开“参数设置”并写入。</translation>
+    </message>
+    <message>
+        <source>Download reads the samples so far; Stop ends the recording, then Parameters changes the settings.</source>
+        <translation>“下载数据”读取目前已记录的数据；“停止记录”结束记录后，可用“参数设置”修改设置。</translation>
+    </message>
+    <message>
+        <source>Stop cancels the waiting start, then Parameters changes the settings.</source>
+        <translation>“停止记录”取消等待中的启动，之后可用“参数设置”修改设置。</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -355,6 +367,10 @@ Or ask your administrator to add you to the dialout group (sudo adduser %2 dialo
         <translation>
             <numerusform>尚未发送到中央数据库：%n 个下载，已保存在历史记录中；Logdesk 会在启动时和下次下载后重试。</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Ends the recording, or cancels the start the logger is waiting for</source>
+        <translation>结束记录，或取消记录仪正在等待的启动</translation>
     </message>
 </context>
 <context>

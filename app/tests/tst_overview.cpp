@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTranslator>
 
 #include <memory>
@@ -112,6 +113,9 @@ SimulatedLogger* TestOverview::addLogger(const QString& state)
         s.appointTime = m_logger->state().now() + 2 * 3600;
     } else if (state == QLatin1String("key")) {
         s.startMode = 3;
+    } else if (state == QLatin1String("key armed")) {
+        s.recording = 1;
+        s.startMode = 3;
     } else if (state == QLatin1String("clock")) {
         m_logger->state().setClock(m_logger->state().now() + 600);
     }
@@ -135,14 +139,23 @@ void TestOverview::saysWhatTheLoggerDoes_data()
     QTest::addColumn<QString>("state");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QString>("notExpected");
+    // The header as its state table has it: Stop exactly while the logger's recording flag is set,
+    // waiting for its start included (Stop cancels that start), Parameters exactly while it is not.
+    QTest::addColumn<bool>("stop");
     QTest::newRow("recording") << "recording"
-                               << QStringList{"Recording since ", ", every 10 min", "20 samples stored"}
-                               << "Stopped";
-    QTest::newRow("stopped") << "stopped" << QStringList{"Stopped", "20 samples stored"} << "Recording";
-    QTest::newRow("appointment") << "appointment" << QStringList{"Waiting to start at ", "0 samples stored"}
-                                 << "Recording";
-    QTest::newRow("key") << "key" << QStringList{"Waiting for the key"} << "Recording";
-    QTest::newRow("clock ahead") << "clock" << QStringList{"10 min ahead of this PC", "open Parameters"} << "";
+                               << QStringList{"Recording since ", ", every 10 min", "20 samples stored",
+                                              "Stop ends the recording"}
+                               << "Stopped" << true;
+    QTest::newRow("stopped") << "stopped" << QStringList{"Stopped", "20 samples stored", "Parameters changes"}
+                             << "Recording" << false;
+    QTest::newRow("appointment") << "appointment"
+                                 << QStringList{"Waiting to start at ", "0 samples stored", "Stop cancels the waiting start"}
+                                 << "Recording" << true;
+    QTest::newRow("key") << "key" << QStringList{"Waiting for the key", "Parameters changes"} << "Recording" << false;
+    QTest::newRow("key, armed") << "key armed" << QStringList{"Waiting for the key", "Stop cancels the waiting start"}
+                                << "Recording" << true;
+    QTest::newRow("clock ahead") << "clock" << QStringList{"10 min ahead of this PC", "open Parameters"} << ""
+                                 << false;
 }
 
 void TestOverview::saysWhatTheLoggerDoes()
@@ -150,9 +163,17 @@ void TestOverview::saysWhatTheLoggerDoes()
     QFETCH(QString, state);
     QFETCH(QStringList, expected);
     QFETCH(QString, notExpected);
+    QFETCH(bool, stop);
     addLogger(state);
     QVERIFY(connectWindow());
     QTRY_VERIFY(overview()->isVisible());
+    // The header buttons are named after their (translated) texts.
+    auto* stopButton = m_window->findChild<QToolButton*>(QStringLiteral("btn") + MainWindow::tr("Stop"));
+    auto* parametersButton = m_window->findChild<QToolButton*>(QStringLiteral("btn") + MainWindow::tr("Parameters"));
+    QVERIFY(stopButton && parametersButton);
+    QCOMPARE(stopButton->isVisible(), stop);
+    QCOMPARE(stopButton->isEnabled(), stop);
+    QCOMPARE(parametersButton->isEnabled(), !stop);
     const QStringList lines = overview()->texts();
     shoot(m_window.get(), state);
     for (const QString& part : expected)
