@@ -58,6 +58,24 @@ void writeSummaryJson(JsonWriter& w, const Download& download, const Summary& s)
     timeValue(w, s.firstTime);
     w.key("lastTime");
     timeValue(w, s.lastTime);
+    w.key("durationSeconds");
+    w.value(s.durationSeconds());
+    // Where the logger's clock went back: how often, and the first place (its sample, from 0).
+    w.key("clockWentBack");
+    if (s.clockJumped()) {
+        w.beginObject();
+        w.key("count");
+        w.value(qint64(s.clockJumps));
+        w.key("index");
+        w.value(qint64(s.clockJumpIndex));
+        w.key("from");
+        timeValue(w, s.clockJumpFrom);
+        w.key("to");
+        timeValue(w, s.clockJumpTo);
+        w.endObject();
+    } else {
+        w.null();
+    }
     w.newline();
     w.key("temperature");
     if (s.temperature.isValid()) {

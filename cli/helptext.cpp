@@ -159,7 +159,9 @@ JSON:
   standard error warns when rows are unreadable or fewer than announced.
   "summary": "count", "unreadableRows", "intervalSeconds" (the recording's: the store
   information's, or the median spacing of the samples where the two disagree), "firstTime",
-  "lastTime"; "temperature" and "humidity" (null without humidity) with "minimum",
+  "lastTime", "durationSeconds" (the time the samples cover going forward), "clockWentBack"
+  (null, or where the logger's clock went back: "count", "index" of the first sample after
+  the first jump, its "from" and "to" times); "temperature" and "humidity" (null without humidity) with "minimum",
   "minimumTime", "maximum", "maximumTime", "average", and for temperature "mkt" (mean kinetic
   temperature, dH = 83.144 kJ/mol), rows without a reading left out; "alarms", one object per
   alarm of the logger ("alarm": highTemperature, lowTemperature, highHumidity, lowHumidity)

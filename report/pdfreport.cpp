@@ -250,6 +250,11 @@ double drawSummary(PageWriter& w, const ReportContent& c, double y)
             right = drawSection(w, sections.at(i), kMarginX + colW + 18, right, colW);
     }
     y = std::max(left, right) + 2;
+    if (s.clockJumped()) {
+        w.text(kMarginX, y, kBodyW, 12, c.clockJumpText(), Qt::AlignLeft | Qt::AlignVCenter, w.font(7.8, true),
+               kAbove);
+        y += 12 + 8;
+    }
 
     const QVector<ReportAlarmRow> alarms = c.alarmRows();
     if (!alarms.isEmpty()) {

@@ -107,6 +107,32 @@ QString ReportContent::durationText(qint64 seconds)
     return tr("%1 d %2").arg(days).arg(clock);
 }
 
+QString ReportContent::clockJumpShortText() const
+{
+    const Summary& s = m_summary;
+    if (s.clockJumps == 1)
+        return tr("went back at sample %1").arg(s.clockJumpIndex + 1);
+    return tr("went back %1 times, first at sample %2").arg(s.clockJumps).arg(s.clockJumpIndex + 1);
+}
+
+QString ReportContent::clockJumpText() const
+{
+    const Summary& s = m_summary;
+    const QString from = timeText(s.clockJumpFrom);
+    const QString to = timeText(s.clockJumpTo);
+    const int sample = s.clockJumpIndex + 1;
+    if (s.clockJumps == 1)
+        return tr("The logger's clock went back from %1 to %2 at sample %3; the duration counts only the time "
+                  "going forward.")
+            .arg(from, to)
+            .arg(sample);
+    return tr("The logger's clock went back %1 times, first from %2 to %3 at sample %4; the duration counts only "
+              "the time going forward.")
+        .arg(s.clockJumps)
+        .arg(from, to)
+        .arg(sample);
+}
+
 QString ReportContent::alarmName(AlarmKind kind)
 {
     switch (kind) {
@@ -197,6 +223,8 @@ QVector<ReportSection> ReportContent::sections() const
     recording.lines << timeLine(tr("First sample"), s.firstTime);
     recording.lines << timeLine(tr("Last sample"), s.lastTime);
     recording.lines << textLine(tr("Duration"), durationText(s.durationSeconds()));
+    if (s.clockJumped())
+        recording.lines << textLine(tr("Logger clock"), clockJumpShortText());
     if (m_download.announcedCount > 0 && m_download.announcedCount != s.count)
         recording.lines << countLine(tr("Samples"), s.count,
                                      tr("%1 of %2 announced by the logger").arg(s.count).arg(m_download.announcedCount),

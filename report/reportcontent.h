@@ -119,6 +119,10 @@ public:
     static QString humidityText(double rh);
     QString timeText(qint64 utcSeconds) const;     // "yyyy-MM-dd HH:mm:ss", or "invalid time"
     static QString durationText(qint64 seconds);    // "2 d 03:04:05" / "03:04:05"
+    // Where the logger's clock went back (Summary::clockJumped): briefly, for the summary's line,
+    // and as a sentence with the times, for a note under it.
+    QString clockJumpShortText() const;
+    QString clockJumpText() const;
 
     // Display limits of the alarms that apply, in the display unit (NaN when an alarm is off).
     double highTemperatureLimit() const;

@@ -124,6 +124,20 @@ QString SummaryView::html(const Download& d, const Summary& s)
     out += row(tr("First sample"), esc(timeText(s.firstTime)));
     out += row(tr("Last sample"), esc(timeText(s.lastTime)));
     out += row(tr("Duration"), esc(durationText(s.durationSeconds())));
+    if (s.clockJumped()) {
+        const QString from = timeText(s.clockJumpFrom), to = timeText(s.clockJumpTo);
+        const QString text = s.clockJumps == 1
+                                 ? tr("went back from %1 to %2 at sample %3; the duration counts only the time "
+                                      "going forward")
+                                       .arg(from, to)
+                                       .arg(s.clockJumpIndex + 1)
+                                 : tr("went back %1 times, first from %2 to %3 at sample %4; the duration counts "
+                                      "only the time going forward")
+                                       .arg(s.clockJumps)
+                                       .arg(from, to)
+                                       .arg(s.clockJumpIndex + 1);
+        out += row(tr("Logger clock"), esc(text));
+    }
     QString count = QString::number(s.count);
     if (d.announcedCount > 0 && d.announcedCount != s.count)
         count = tr("%1 (the logger announced %2)").arg(s.count).arg(d.announcedCount);

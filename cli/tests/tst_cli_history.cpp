@@ -26,6 +26,7 @@ private slots:
     void historyListShowExportDelete();
     void historyListOfMissingFolderOrFile();
     void bareNameMeansTheHistoryFolderFirst();
+    void clockThatWentBackIsTold();
     void badTargetsCostNoDownload();
     void historyCompareInTheGivenOrder();
 
@@ -239,6 +240,34 @@ void TestCliHistory::bareNameMeansTheHistoryFolderFirst()
     QVERIFY2(deleted.exitCode == 0, deleted.describe());
     QVERIFY(!QFile::exists(QDir(history).filePath(name)));
     QVERIFY(QFile::exists(QDir(work).filePath(name)));
+}
+
+// A stored download whose clock went from 2026 back to 2000: its summary covers the time going
+// forward and says where the clock went back.
+void TestCliHistory::clockThatWentBackIsTold()
+{
+    Download d;
+    d.device.serialNumber = QStringLiteral("JUMP");
+    d.device.interval = 60;
+    d.downloadedAt = 1790000000;
+    for (int k = 0; k < 6; ++k) {
+        d.times << (k < 3 ? 1767225600 + k * 60 : 946684800 + (k - 3) * 60);
+        d.temperatures << 5;
+        d.humidities << 50;
+    }
+    const HistorySaveResult saved = HistoryStore::save(d, m_dir.filePath(QStringLiteral("Jump")));
+    QVERIFY2(saved.ok, qPrintable(saved.errorText));
+    const CliRun run = runCli({"history", "show", saved.filePath});
+    QVERIFY2(run.exitCode == 0, run.describe());
+    const QJsonObject summary = run.json().value("summary").toObject();
+    QCOMPARE(summary.value("durationSeconds").toInt(), 240);
+    const QJsonObject jump = summary.value("clockWentBack").toObject();
+    QCOMPARE(jump.value("count").toInt(), 1);
+    QCOMPARE(jump.value("index").toInt(), 3);
+    QVERIFY(jump.value("to").toString().startsWith(QLatin1String("2000-01-01T")));
+    if (!qEnvironmentVariableIsEmpty("LOGDESK_SHOT_DIR"))
+        runCli({"history", "export", saved.filePath, "--pdf",
+                qEnvironmentVariable("LOGDESK_SHOT_DIR") + QStringLiteral("/clock-went-back.pdf")});
 }
 
 void TestCliHistory::badTargetsCostNoDownload()

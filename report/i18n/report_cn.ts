@@ -556,6 +556,26 @@
         <source>Comment</source>
         <translation>备注</translation>
     </message>
+    <message>
+        <source>Logger clock</source>
+        <translation>记录仪时钟</translation>
+    </message>
+    <message>
+        <source>went back at sample %1</source>
+        <translation>在第 %1 个样本处回退</translation>
+    </message>
+    <message>
+        <source>went back %1 times, first at sample %2</source>
+        <translation>回退了 %1 次，第一次在第 %2 个样本处</translation>
+    </message>
+    <message>
+        <source>The logger&apos;s clock went back from %1 to %2 at sample %3; the duration counts only the time going forward.</source>
+        <translation>记录仪时钟在第 %3 个样本处从 %1 回退到 %2；时长只计算时间向前的部分。</translation>
+    </message>
+    <message>
+        <source>The logger&apos;s clock went back %1 times, first from %2 to %3 at sample %4; the duration counts only the time going forward.</source>
+        <translation>记录仪时钟回退了 %1 次，第一次在第 %4 个样本处从 %2 回退到 %3；时长只计算时间向前的部分。</translation>
+    </message>
 </context>
 <context>
     <name>XlsxExport</name>

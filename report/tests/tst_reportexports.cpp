@@ -61,6 +61,7 @@ private slots:
     void xlsxSummaryKeepsNumbers();
     void pdfReadsBack();
     void pdfOfLoggerWithoutHumidity();
+    void pdfTellsTheClockWentBack();
     void progressAndCancel_data();
     void progressAndCancel();
     void fullDiskLeavesNoFile_data();
@@ -316,6 +317,28 @@ void TestReportExports::pdfOfLoggerWithoutHumidity()
     QVERIFY(text.contains(QStringLiteral("Temperature report")));
     QVERIFY(text.contains(QStringLiteral("°F")));
     QVERIFY(!text.contains(QStringLiteral("%RH")));
+}
+
+// A battery change set the clock from 2024 back to 2000 halfway: the report says where, and its
+// duration is the time covered, not a negative one or nought.
+void TestReportExports::pdfTellsTheClockWentBack()
+{
+    Download d = makeDownload(120, 60);
+    const qint64 y2000 = 946684800; // 2000-01-01 00:00:00 UTC, 01:00 in Berlin
+    for (int i = 60; i < d.times.size(); ++i)
+        d.times[i] = y2000 + (i - 60) * 60;
+    const Summary s = Summary::compute(d);
+    const ReportContent content(d, s);
+    const QString path = m_dir.filePath(QStringLiteral("clock.pdf"));
+    const ExportResult r = PdfReport::write(content, path);
+    QVERIFY2(r.ok, qPrintable(r.errorText));
+    const QString text = QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {path, "-"})).simplified();
+    QVERIFY2(text.contains(QStringLiteral("Logger clock")), qPrintable(text.left(3000)));
+    QVERIFY2(text.contains(QStringLiteral("went back at sample 61")), qPrintable(text.left(3000)));
+    QVERIFY2(text.contains(QStringLiteral("The logger's clock went back from 2024-03-30 13:59:00 to 2000-01-01 "
+                                          "01:00:00 at sample 61")),
+             qPrintable(text.left(3000)));
+    QVERIFY2(text.contains(QStringLiteral(" 01:58:00 ")), qPrintable(text.left(3000)));
 }
 
 void TestReportExports::progressAndCancel_data()

@@ -626,6 +626,18 @@
         <source>%1 (%2)</source>
         <translation>%1（%2）</translation>
     </message>
+    <message>
+        <source>went back from %1 to %2 at sample %3; the duration counts only the time going forward</source>
+        <translation>在第 %3 个样本处从 %1 回退到 %2；时长只计算时间向前的部分</translation>
+    </message>
+    <message>
+        <source>went back %1 times, first from %2 to %3 at sample %4; the duration counts only the time going forward</source>
+        <translation>回退了 %1 次，第一次在第 %4 个样本处从 %2 回退到 %3；时长只计算时间向前的部分</translation>
+    </message>
+    <message>
+        <source>Logger clock</source>
+        <translation>记录仪时钟</translation>
+    </message>
 </context>
 <context>
     <name>Viewpane</name>

@@ -1,4 +1,5 @@
 #include "testdownloads.h"
+#include "summaryview.h"
 #include "viewdata.h"
 
 #include <QtTest>
@@ -14,6 +15,7 @@ private slots:
     void keysAreTheWallClockAcrossADaylightSavingChange();
     void seriesLeavesOutInvalidTimesAndFollowsTheDisplayUnit();
     void onlyEnabledAlarmsGiveThresholds();
+    void summarySaysTheClockWentBack();
 };
 
 void TestViewData::initTestCase()
@@ -73,6 +75,22 @@ void TestViewData::onlyEnabledAlarmsGiveThresholds()
     QVERIFY(!t.outOfRange(5, 0)); // below a disabled threshold
     QVERIFY(t.outOfRange(8.01, 50));
     QVERIFY(!t.outOfRange(8, 70)); // at a threshold is in range
+}
+
+// 2026, then 2000 after a battery change: the summary shows the time covered and where the clock
+// went back, never a negative duration.
+void TestViewData::summarySaysTheClockWentBack()
+{
+    Download d;
+    d.device.interval = 60;
+    d.times = {1767225600, 1767225660, 946684800, 946684860};
+    d.temperatures = {5, 5, 5, 5};
+    d.humidities = {50, 50, 50, 50};
+    const QString html = SummaryView::html(d, Summary::compute(d));
+    QVERIFY2(html.contains(QStringLiteral("went back from 2026-01-01 01:01:00 to 2000-01-01 01:00:00 at sample 3")),
+             qPrintable(html));
+    QVERIFY2(html.contains(QStringLiteral("<td>2 min</td>")), qPrintable(html));
+    QVERIFY(!html.contains(QStringLiteral("-59")));
 }
 
 QTEST_GUILESS_MAIN(TestViewData)
