@@ -17,6 +17,8 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <type_traits>
 
@@ -173,6 +175,23 @@ QJsonObject summaryJson(const Summary& s)
     o.insert(QStringLiteral("mkt"), s.mktValid ? QJsonValue(s.mkt) : QJsonValue());
     o.insert(QStringLiteral("verdict"), verdictText(s.verdict));
     return o;
+}
+
+// A double as the server writes it in text: the shortest exact form, or "NaN" for a value that
+// could not be read.
+double realFromText(const char* text)
+{
+    if (qstrcmp(text, "NaN") == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    return QByteArray(text).toDouble();
+}
+
+Verdict verdictFromText(const QString& text)
+{
+    for (Verdict v : {Verdict::Ok, Verdict::Alarm, Verdict::Unknown})
+        if (text == verdictText(v))
+            return v;
+    return Verdict::Unknown;
 }
 
 // A text parameter: an empty text is an empty string, never SQL NULL.
@@ -476,7 +495,8 @@ CentralResult CentralStore::upload(const Download& download, const Summary& summ
     const qint64 id = QByteArray(PQgetvalue(inserted.get(), 0, 0)).toLongLong();
 
     // The samples by binary COPY: exact instants and values, no text conversion.
-    Result copy(PQexec(d->conn, "COPY samples (download_id, serial, t, temperature, humidity) FROM STDIN (FORMAT binary)"));
+    Result copy(PQexec(d->conn, "COPY samples (download_id, serial, t, temperature, humidity, unreadable) FROM STDIN "
+                                "(FORMAT binary)"));
     if (PQresultStatus(copy.get()) != PGRES_COPY_IN) {
         d->fail(&result, QStringLiteral("the central store refused the samples: %1").arg(d->serverError()));
         return abort();
@@ -486,21 +506,26 @@ CentralResult CentralStore::upload(const Download& download, const Summary& summ
     buffer.append("PGCOPY\n\377\r\n\0", 11);
     appendBE32(buffer, 0);
     appendBE32(buffer, 0);
-    const bool humidity = download.hasHumidity();
+    const bool hasHumidity = download.hasHumidity();
     bool sent = true;
     for (int i : order) {
-        appendBE16(buffer, 5);
+        const double temperature = download.temperatures.at(i);
+        const double humidity = hasHumidity ? download.humidities.at(i) : 0.0;
+        appendBE16(buffer, 6);
         appendBE32(buffer, 8);
         appendBE64(buffer, id);
         appendBE32(buffer, serial.size());
         buffer.append(serial);
         appendBE32(buffer, 8);
         appendBE64(buffer, (download.times.at(i) - kServerEpoch) * 1000000);
-        appendDouble(buffer, download.temperatures.at(i));
-        if (humidity)
-            appendDouble(buffer, download.humidities.at(i));
+        appendDouble(buffer, temperature);
+        if (hasHumidity)
+            appendDouble(buffer, humidity);
         else
             appendBE32(buffer, -1);
+        // A value the logger's file did not give is NaN; the flag lets a query leave the row out.
+        appendBE32(buffer, 1);
+        buffer.append(char(std::isnan(temperature) || std::isnan(humidity) ? 1 : 0));
         if (buffer.size() >= kCopyChunkBytes) {
             sent = PQputCopyData(d->conn, buffer.constData(), buffer.size()) == 1;
             buffer.clear();
@@ -574,7 +599,7 @@ QList<CentralEntry> CentralStore::list(CentralResult* result)
         e.downloadedAt = number(7);
         e.count = int(number(8));
         e.intervalSeconds = int(number(9));
-        e.verdict = text(10) == verdictText(Verdict::Alarm) ? Verdict::Alarm : Verdict::Ok;
+        e.verdict = verdictFromText(text(10));
         e.host = text(11);
         entries.append(e);
     }
@@ -582,7 +607,7 @@ QList<CentralEntry> CentralStore::list(CentralResult* result)
     return entries;
 }
 
-CentralResult CentralStore::fetch(qint64 id, Download* download)
+CentralResult CentralStore::fetch(qint64 id, Download* download, CentralEntry* entry)
 {
     CentralResult result = open();
     if (!result.ok)
@@ -590,7 +615,9 @@ CentralResult CentralStore::fetch(qint64 id, Download* download)
     result.ok = false;
     const QByteArray key = QByteArray::number(id);
     Result head = d->exec("SELECT settings, alarm_info, download_unit, utc_offset_seconds, "
-                          "extract(epoch FROM downloaded_at)::bigint, program_version, announced_count, unreadable_rows "
+                          "extract(epoch FROM downloaded_at)::bigint, program_version, announced_count, unreadable_rows, "
+                          "host, fingerprint, verdict, count, interval_seconds, "
+                          "extract(epoch FROM first_time)::bigint, extract(epoch FROM last_time)::bigint "
                           "FROM downloads WHERE id = $1",
                           {key}, &result);
     if (!head)
@@ -610,6 +637,21 @@ CentralResult CentralStore::fetch(qint64 id, Download* download)
     out.programVersion = QString::fromUtf8(PQgetvalue(head.get(), 0, 5));
     out.announcedCount = QByteArray(PQgetvalue(head.get(), 0, 6)).toInt();
     out.unreadableRows = QByteArray(PQgetvalue(head.get(), 0, 7)).toInt();
+    if (entry) {
+        entry->id = id;
+        entry->serialNumber = out.device.serialNumber;
+        entry->model = out.device.model;
+        entry->deviceId = out.device.deviceId;
+        entry->description = out.device.description;
+        entry->downloadedAt = out.downloadedAt;
+        entry->host = QString::fromUtf8(PQgetvalue(head.get(), 0, 8));
+        entry->fingerprint = QString::fromUtf8(PQgetvalue(head.get(), 0, 9));
+        entry->verdict = verdictFromText(QString::fromUtf8(PQgetvalue(head.get(), 0, 10)));
+        entry->count = QByteArray(PQgetvalue(head.get(), 0, 11)).toInt();
+        entry->intervalSeconds = QByteArray(PQgetvalue(head.get(), 0, 12)).toInt();
+        entry->firstTime = QByteArray(PQgetvalue(head.get(), 0, 13)).toLongLong();
+        entry->lastTime = QByteArray(PQgetvalue(head.get(), 0, 14)).toLongLong();
+    }
 
     Result rows = d->exec("SELECT extract(epoch FROM t)::bigint, temperature, humidity FROM samples "
                           "WHERE download_id = $1 ORDER BY t",
@@ -623,9 +665,8 @@ CentralResult CentralStore::fetch(qint64 id, Download* download)
     for (int row = 0; row < n; ++row) {
         out.times.append(QByteArray(PQgetvalue(rows.get(), row, 0)).toLongLong());
         // Doubles come back as text in the shortest form that reads back exactly (extra_float_digits).
-        out.temperatures.append(QByteArray(PQgetvalue(rows.get(), row, 1)).toDouble());
-        out.humidities.append(PQgetisnull(rows.get(), row, 2) ? 0.0
-                                                              : QByteArray(PQgetvalue(rows.get(), row, 2)).toDouble());
+        out.temperatures.append(realFromText(PQgetvalue(rows.get(), row, 1)));
+        out.humidities.append(PQgetisnull(rows.get(), row, 2) ? 0.0 : realFromText(PQgetvalue(rows.get(), row, 2)));
     }
     *download = out;
     result.ok = true;

@@ -46,6 +46,7 @@ struct CentralEntry
     int intervalSeconds = 0;
     Verdict verdict = Verdict::Ok;
     QString host;
+    QString fingerprint; // the History file's record fingerprint when it was sent; empty for none
 };
 
 // The central store: every stored download also kept in a PostgreSQL database that many stations
@@ -75,8 +76,8 @@ public:
 
     // The stored downloads, by serial number and first sample time.
     QList<CentralEntry> list(CentralResult* result);
-    // One stored download, samples included.
-    CentralResult fetch(qint64 id, Download* download);
+    // One stored download, samples included; entry (optional) gets its row of the list.
+    CentralResult fetch(qint64 id, Download* download, CentralEntry* entry = nullptr);
 
     // The URL with any password replaced by "***": the only form of it that may be shown or logged.
     static QString redacted(const QString& url);

@@ -157,6 +157,7 @@ bool isDatabaseHistoryCommand(const CliOptions& options)
     case CliOptions::HistoryAction::List:
         return !options.database.isEmpty();
     case CliOptions::HistoryAction::Export:
+    case CliOptions::HistoryAction::Show:
         return options.historyFile.startsWith(kDbPrefix);
     default:
         return false;
@@ -191,12 +192,34 @@ int runDatabaseHistoryCommand(const CliOptions& options, QIODevice* out, QIODevi
     }
     CentralStore store(url);
     Download download;
-    const CentralResult fetched = store.fetch(id, &download);
+    CentralEntry entry;
+    const CentralResult fetched = store.fetch(id, &download, &entry);
     if (!fetched.ok) {
         message(err, fetched.errorText);
         return exitFor(fetched);
     }
     const Summary summary = Summary::compute(download);
+    if (options.historyAction == CliOptions::HistoryAction::Show) {
+        // As the local show prints a file, with what the store knows of it instead of a check
+        // of the file's fingerprint (the store keeps the values, not the file).
+        JsonWriter w(out);
+        w.beginObject();
+        w.key("file");
+        w.value(kDbPrefix + QString::number(id));
+        w.key("database");
+        w.value(CentralStore::redacted(url));
+        w.key("host");
+        w.value(entry.host);
+        w.key("fingerprint");
+        if (entry.fingerprint.isEmpty())
+            w.null();
+        else
+            w.value(entry.fingerprint);
+        writeDownloadJson(w, download, summary);
+        w.endObject();
+        w.finishLine();
+        return w.flush() ? ExitOk : ExitUsage;
+    }
     const QStringList failed = writeExports(download, summary, options, true, err);
     for (const QString& text : failed)
         message(err, text);

@@ -19,6 +19,46 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+void writeDownloadJson(JsonWriter& w, const Download& d, const Summary& s)
+{
+    w.key("downloadedAt");
+    w.value(Download::toLocalDateTime(d.downloadedAt));
+    w.key("programVersion");
+    w.value(d.programVersion);
+    w.key("downloadUnit");
+    w.value(qint64(d.downloadUnit));
+    w.key("announcedCount");
+    w.value(qint64(d.announcedCount));
+    w.key("unreadableRows");
+    w.value(qint64(d.unreadableRows));
+    w.newline();
+    w.key("device");
+    writeDeviceParam(w, d.device);
+    w.newline();
+    w.key("data");
+    writeDataParam(w, d.data);
+    w.newline();
+    w.key("summary");
+    writeSummaryJson(w, d, s);
+    w.newline();
+    w.key("marks");
+    w.beginArray();
+    for (const DownloadMark& m : d.marks) {
+        w.newline();
+        w.beginObject();
+        w.key("time");
+        w.value(Download::toLocalDateTime(m.time));
+        w.key("temperature");
+        w.value(m.temperature);
+        w.key("humidity");
+        w.value(m.humidity);
+        w.endObject();
+    }
+    if (!d.marks.isEmpty())
+        w.newline();
+    w.endArray();
+}
+
 namespace {
 
 // The desktop program's name, which names its per-user folders.
@@ -163,42 +203,7 @@ bool printStored(QIODevice* out, const QString& path, const HistoryOpenResult& o
         w.endObject();
     }
     w.endArray();
-    w.key("downloadedAt");
-    w.value(Download::toLocalDateTime(d.downloadedAt));
-    w.key("programVersion");
-    w.value(d.programVersion);
-    w.key("downloadUnit");
-    w.value(qint64(d.downloadUnit));
-    w.key("announcedCount");
-    w.value(qint64(d.announcedCount));
-    w.key("unreadableRows");
-    w.value(qint64(d.unreadableRows));
-    w.newline();
-    w.key("device");
-    writeDeviceParam(w, d.device);
-    w.newline();
-    w.key("data");
-    writeDataParam(w, d.data);
-    w.newline();
-    w.key("summary");
-    writeSummaryJson(w, d, s);
-    w.newline();
-    w.key("marks");
-    w.beginArray();
-    for (const DownloadMark& m : d.marks) {
-        w.newline();
-        w.beginObject();
-        w.key("time");
-        w.value(Download::toLocalDateTime(m.time));
-        w.key("temperature");
-        w.value(m.temperature);
-        w.key("humidity");
-        w.value(m.humidity);
-        w.endObject();
-    }
-    if (!d.marks.isEmpty())
-        w.newline();
-    w.endArray();
+    writeDownloadJson(w, d, s);
     w.endObject();
     w.finishLine();
     return w.flush();

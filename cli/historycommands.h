@@ -4,9 +4,11 @@
 
 #include <QString>
 
+class Download;
 class JsonWriter;
 class QIODevice;
 struct HistorySaveResult;
+class Summary;
 
 // The program's History folder as the desktop program finds it: beside the program when its
 // folder is writable and it is not an installed program (a portable install), else "History" in
@@ -15,6 +17,10 @@ QString defaultHistoryDir();
 
 // "history": {"file": PATH, "replaced": [PATH...]}, what download --save and watch --save print.
 void writeHistorySavedJson(JsonWriter& w, const HistorySaveResult& saved);
+
+// The members of a stored download that "history show" prints after its file: download time,
+// program, counts, settings, alarm information, summary and marks.
+void writeDownloadJson(JsonWriter& w, const Download& download, const Summary& summary);
 
 // The folder of --history-dir, or the default.
 QString historyDirOf(const CliOptions& options);

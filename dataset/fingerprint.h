@@ -20,7 +20,8 @@ struct DATASET_EXPORT StoredFacts
 };
 
 // The fingerprint of a stored download: SHA-256 (lower-case hexadecimal) over a canonical form of
-// every record field, the marks, every sample (time, values), the announced and unreadable counts,
+// every record field, the marks, every sample (time, values; a value that could not be read is NaN,
+// which is the sample's unreadable flag, hashed as one fixed NaN), the announced and unreadable counts,
 // the download time and unit, the program version and the stored facts. It depends on values only,
 // never on how the file stores them, so a file rewritten by the database (vacuumed) keeps it.
 class DATASET_EXPORT Fingerprint

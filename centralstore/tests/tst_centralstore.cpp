@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 // The central store against a real PostgreSQL server: the schema, an upload read back, the rule of
 // one copy per recording, a server that goes away in the middle, refused passwords and schemas.
 class TestCentralStore : public QObject
@@ -94,7 +97,10 @@ void TestCentralStore::schemaMadeOnceAndReused()
 void TestCentralStore::uploadReadsBackEverySampleWithExactInstants()
 {
     const QString url = m_server.createDatabase(QStringLiteral("readback"));
-    const Download d = recording(5000);
+    Download d = recording(5000);
+    // Values the logger's file did not give: the samples' unreadable flags.
+    d.temperatures[10] = std::numeric_limits<double>::quiet_NaN();
+    d.humidities[20] = std::numeric_limits<double>::quiet_NaN();
     const CentralResult sent = send(url, d);
     QVERIFY2(sent.ok, qPrintable(sent.errorText));
     QVERIFY(!sent.alreadyStored);
@@ -104,8 +110,17 @@ void TestCentralStore::uploadReadsBackEverySampleWithExactInstants()
     const CentralResult fetched = store.fetch(sent.downloadId, &back);
     QVERIFY2(fetched.ok, qPrintable(fetched.errorText));
     QCOMPARE(back.times, d.times);
-    QCOMPARE(back.temperatures, d.temperatures); // bit for bit
-    QCOMPARE(back.humidities, d.humidities);
+    QCOMPARE(back.count(), d.count());
+    for (int i = 0; i < d.count(); ++i) { // bit for bit, NaN as NaN
+        QVERIFY2(std::isnan(d.temperatures[i]) ? std::isnan(back.temperatures[i]) : back.temperatures[i] == d.temperatures[i],
+                 qPrintable(QString::number(i)));
+        QVERIFY2(std::isnan(d.humidities[i]) ? std::isnan(back.humidities[i]) : back.humidities[i] == d.humidities[i],
+                 qPrintable(QString::number(i)));
+    }
+    QCOMPARE(m_server.sql(QStringLiteral("SELECT string_agg(extract(epoch FROM t)::bigint::text, ',' ORDER BY t) "
+                                         "FROM samples WHERE unreadable"),
+                          "readback"),
+             QByteArray::number(d.times[10]) + ',' + QByteArray::number(d.times[20]));
     QCOMPARE(back.device.serialNumber, d.device.serialNumber);
     QCOMPARE(back.device.description, d.device.description);
     QCOMPARE(back.device.highTemp, d.device.highTemp);

@@ -86,6 +86,18 @@ void TestCliCentral::downloadSentKeptOnceAndSyncedAfterAnOutage()
     QCOMPARE(entry.value("count").toInt(), 900); // the longer download replaced the shorter
     QVERIFY(!run.out.contains(PgServer::kPassword));
 
+    // Shown as the local show shows a file, with what the store keeps of it.
+    run = runCli({"history", "show", entry.value("file").toString(), "--db", url});
+    QVERIFY2(run.finished && run.exitCode == 0, run.describe());
+    const QJsonObject shown = run.json();
+    QCOMPARE(shown.value("file").toString(), entry.value("file").toString());
+    QCOMPARE(shown.value("fingerprint").toString().size(), 64);
+    QCOMPARE(shown.value("device").toObject().value("serialNumber").toString(), QString("CLI-DB-1"));
+    QCOMPARE(shown.value("summary").toObject().value("count").toInt(), 900);
+    QVERIFY(!run.out.contains(PgServer::kPassword));
+    run = runCli({"history", "show", "db:999999", "--db", url});
+    QVERIFY2(run.finished && run.exitCode != 0 && run.err.contains("no download 999999"), run.describe());
+
     const QString csv = m_dir.filePath(QStringLiteral("store.csv"));
     run = runCli({"history", "export", entry.value("file").toString(), "--csv", csv, "--db", url});
     QVERIFY2(run.finished && run.exitCode == 0, run.describe());

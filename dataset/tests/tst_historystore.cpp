@@ -588,6 +588,8 @@ void TestHistoryStore::fingerprintFindsWhatWasChanged_data()
     QTest::addColumn<IntegrityState>("state");
     QTest::newRow("untouched, vacuumed") << "VACUUM" << IntegrityState::Intact;
     QTest::newRow("a sample value, its checksum made to match") << "sample" << IntegrityState::Modified;
+    QTest::newRow("an unreadable value made readable, its checksum made to match") << "unreadable"
+                                                                                  << IntegrityState::Modified;
     QTest::newRow("a mark") << "UPDATE marks SET temperature = 99 WHERE seq = 0" << IntegrityState::Modified;
     QTest::newRow("a record field") << "UPDATE store_info SET value = value + 1 WHERE field = 'alarmMode1'"
                                     << IntegrityState::Modified;
@@ -607,12 +609,16 @@ void TestHistoryStore::fingerprintFindsWhatWasChanged()
     d.times = {kStart, kStart + 30, kStart + 60};
     d.temperatures = {20.5, 21, 21.5};
     d.humidities = {40, 41, 42};
+    // A value the logger's file did not give is NaN: the sample's unreadable flag.
+    const QByteArray nanBytes("\0\0\0\0\0\0\xf8\x7f", 8);
+    if (sql == QLatin1String("unreadable"))
+        d.temperatures[1] = std::numeric_limits<double>::quiet_NaN();
     const HistorySaveResult saved = HistoryStore::save(d, folder());
     QVERIFY(saved.ok);
     QCOMPARE(saved.fingerprint.size(), 64);
     QCOMPARE(HistoryStore::verify(saved.filePath).state, IntegrityState::Intact);
 
-    if (sql == QLatin1String("sample")) {
+    if (sql == QLatin1String("sample") || sql == QLatin1String("unreadable")) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("sample"));
         {
             db.setDatabaseName(saved.filePath);
@@ -623,7 +629,14 @@ void TestHistoryStore::fingerprintFindsWhatWasChanged()
             const QByteArray times = q.value(0).toByteArray();
             QByteArray temperatures = q.value(1).toByteArray();
             const QByteArray humidities = q.value(2).toByteArray();
-            temperatures[temperatures.size() - 1] = char(temperatures.at(temperatures.size() - 1) ^ 0x01);
+            if (sql == QLatin1String("sample")) {
+                temperatures[temperatures.size() - 1] = char(temperatures.at(temperatures.size() - 1) ^ 0x01);
+            } else {
+                const int at = temperatures.indexOf(nanBytes);
+                QVERIFY(at >= 0);
+                const double readable = 21.0;
+                temperatures.replace(at, 8, QByteArray(reinterpret_cast<const char*>(&readable), 8));
+            }
             q.finish();
             QVERIFY(q.prepare(QStringLiteral("UPDATE sample_blocks SET temperatures = ?, checksum = ? WHERE seq = 0")));
             q.addBindValue(temperatures);
