@@ -13,8 +13,11 @@ struct VIEWPANE_EXPORT ChartSeries
 {
     std::vector<double> keys;        // ascending
     std::vector<int> sampleIndex;    // the sample (table row) of each key
-    std::vector<double> temperature; // one per key
-    std::vector<double> humidity;    // one per key; empty when the logger measures none
+    // One value per key; empty humidity when the logger measures none. When the keys are the
+    // samples in their own order (the usual case) and the unit is Celsius, these share the
+    // download's own columns instead of copying them.
+    QVector<double> temperature;
+    QVector<double> humidity;
     QString temperatureUnit;         // "°C" or "°F"
     bool hasHighTemp = false, hasLowTemp = false, hasHighHum = false, hasLowHum = false;
     double highTemp = 0, lowTemp = 0, highHum = 0, lowHum = 0;

@@ -18,13 +18,19 @@ inline void merge(LodPyramid::Extent* e, double lo, double hi)
 
 } // namespace
 
-LodPyramid::LodPyramid(std::vector<double> values)
+LodPyramid::LodPyramid(const std::vector<double>& values)
+    : LodPyramid(QVector<double>(values.begin(), values.end()))
+{
+}
+
+LodPyramid::LodPyramid(QVector<double> values)
     : m_values(std::move(values))
 {
     // Level 0 from the samples, every further level from the one below; an empty block (all
     // values missing) holds +inf/-inf so that it never wins a comparison.
     const std::vector<double>* below = nullptr;
-    size_t count = m_values.size();
+    const double* const raw = m_values.constData();
+    size_t count = size_t(m_values.size());
     while (count > 1) {
         const size_t blocks = (count + kFanout - 1) / kFanout;
         std::vector<double> level(blocks * 2);
@@ -35,9 +41,9 @@ LodPyramid::LodPyramid(std::vector<double> values)
                 if (below) {
                     lo = std::min(lo, (*below)[2 * i]);
                     hi = std::max(hi, (*below)[2 * i + 1]);
-                } else if (!std::isnan(m_values[i])) {
-                    lo = std::min(lo, m_values[i]);
-                    hi = std::max(hi, m_values[i]);
+                } else if (!std::isnan(raw[i])) {
+                    lo = std::min(lo, raw[i]);
+                    hi = std::max(hi, raw[i]);
                 }
             }
             level[2 * b] = lo;
@@ -52,7 +58,7 @@ LodPyramid::LodPyramid(std::vector<double> values)
 void LodPyramid::appendRaw(int first, int last, Extent* e) const
 {
     for (int i = first; i < last; ++i) {
-        const double v = m_values[size_t(i)];
+        const double v = m_values.at(i);
         if (!std::isnan(v))
             merge(e, v, v);
     }
@@ -185,7 +191,7 @@ void LodPyramid::decimate(const std::vector<double>& keys, const Columns& c, QVe
         outKeys->reserve(c.end - c.start);
         outValues->reserve(c.end - c.start);
         for (int i = c.start; i < c.end; ++i)
-            push(keys[size_t(i)], m_values[size_t(i)]);
+            push(keys[size_t(i)], m_values.at(i));
         return;
     }
 
@@ -193,7 +199,7 @@ void LodPyramid::decimate(const std::vector<double>& keys, const Columns& c, QVe
     outKeys->reserve(2 * columns + 2);
     outValues->reserve(2 * columns + 2);
     if (c.start < c.first)
-        push(keys[size_t(c.start)], m_values[size_t(c.start)]);
+        push(keys[size_t(c.start)], m_values.at(c.start));
     const double width = (c.to - c.from) / columns;
     double previous = std::numeric_limits<double>::quiet_NaN();
     for (int col = 0; col < columns; ++col) {
@@ -211,5 +217,5 @@ void LodPyramid::decimate(const std::vector<double>& keys, const Columns& c, QVe
         previous = minFirst ? e.max : e.min;
     }
     if (c.end > c.last)
-        push(keys[size_t(c.end - 1)], m_values[size_t(c.end - 1)]);
+        push(keys[size_t(c.end - 1)], m_values.at(c.end - 1));
 }

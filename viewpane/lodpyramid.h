@@ -19,10 +19,13 @@ public:
     };
 
     LodPyramid() = default;
-    explicit LodPyramid(std::vector<double> values);
+    // The values are kept as given: a column of a download is shared (Qt's implicit sharing), not
+    // copied, as long as neither side changes it.
+    explicit LodPyramid(QVector<double> values);
+    explicit LodPyramid(const std::vector<double>& values);
 
     int size() const { return int(m_values.size()); }
-    double value(int index) const { return m_values[size_t(index)]; }
+    double value(int index) const { return m_values.at(index); }
     // Samples [first, last), clipped to the column.
     Extent extent(int first, int last) const;
 
@@ -57,7 +60,7 @@ private:
 
     void appendRaw(int first, int last, Extent* e) const;
 
-    std::vector<double> m_values;
+    QVector<double> m_values;
     // m_levels[k] holds min and max of blocks of 8^(k+1) samples, interleaved.
     std::vector<std::vector<double>> m_levels;
 };

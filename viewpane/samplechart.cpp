@@ -295,7 +295,8 @@ void SampleChart::changeEvent(QEvent* event)
 void SampleChart::setSeries(ChartSeries series)
 {
     m_series = std::move(series);
-    // The pyramids take the values over and the series keeps the keys: the samples are held once.
+    // The pyramids take the values over (sharing the download's columns where the series does) and
+    // the series keeps the keys: the samples are held once.
     m_tempLod = LodPyramid(std::move(m_series.temperature));
     m_humLod = LodPyramid(std::move(m_series.humidity));
     m_series.temperature = {};

@@ -83,15 +83,26 @@ ChartSeries chartSeriesFor(const Download& download, const Summary& summary)
         std::stable_sort(order.begin(), order.end(), [&wall](int a, int b) { return wall[a] < wall[b]; });
 
     const bool hum = download.hasHumidity() && download.humidities.size() == download.count();
+    // Every sample in its own place: the values are the download's columns, shared.
+    const bool inPlace = int(order.size()) == download.count()
+        && (order.empty() || order.back() == int(order.size()) - 1)
+        && std::is_sorted(order.begin(), order.end());
     s.keys.reserve(order.size());
-    s.temperature.reserve(order.size());
-    if (hum)
-        s.humidity.reserve(order.size());
-    for (int i : order) {
+    for (int i : order)
         s.keys.push_back(double(wall[i]));
-        s.temperature.push_back(celsiusToUnit(download.temperatures[i], unit));
-        if (hum)
-            s.humidity.push_back(download.humidities[i]);
+    if (inPlace && unit == 0) {
+        s.temperature = download.temperatures;
+    } else {
+        s.temperature.reserve(int(order.size()));
+        for (int i : order)
+            s.temperature.append(celsiusToUnit(download.temperatures[i], unit));
+    }
+    if (hum && inPlace) {
+        s.humidity = download.humidities;
+    } else if (hum) {
+        s.humidity.reserve(int(order.size()));
+        for (int i : order)
+            s.humidity.append(download.humidities[i]);
     }
     s.sampleIndex = std::move(order);
 

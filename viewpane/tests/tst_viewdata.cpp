@@ -14,6 +14,7 @@ private slots:
     void initTestCase();
     void keysAreTheWallClockAcrossADaylightSavingChange();
     void seriesLeavesOutInvalidTimesAndFollowsTheDisplayUnit();
+    void samplesInTheirOwnOrderShareTheDownloadsColumns();
     void onlyEnabledAlarmsGiveThresholds();
     void summarySaysTheClockWentBack();
 };
@@ -45,6 +46,22 @@ void TestViewData::keysAreTheWallClockAcrossADaylightSavingChange()
     const ChartSeries s = chartSeriesFor(d, Summary::compute(d));
     QVERIFY(std::is_sorted(s.keys.begin(), s.keys.end()));
     QCOMPARE(s.sampleIndex, (std::vector<int>{0, 2, 1, 3}));
+    QCOMPARE(s.temperature, (QVector<double>{d.temperatures[0], d.temperatures[2], d.temperatures[1], d.temperatures[3]}));
+}
+
+void TestViewData::samplesInTheirOwnOrderShareTheDownloadsColumns()
+{
+    // The usual case holds the values once: the series shares the download's columns.
+    Download d = syntheticDownload(100);
+    const ChartSeries s = chartSeriesFor(d, Summary::compute(d));
+    QCOMPARE(s.temperature.constData(), d.temperatures.constData());
+    QCOMPARE(s.humidity.constData(), d.humidities.constData());
+    // Shown in Fahrenheit, the temperatures are converted; the humidities are still shared.
+    d.downloadUnit = 1;
+    const ChartSeries f = chartSeriesFor(d, Summary::compute(d));
+    QVERIFY(f.temperature.constData() != d.temperatures.constData());
+    QCOMPARE(f.temperature.at(7), d.temperatures.at(7) * 1.8 + 32);
+    QCOMPARE(f.humidity.constData(), d.humidities.constData());
 }
 
 void TestViewData::seriesLeavesOutInvalidTimesAndFollowsTheDisplayUnit()
@@ -58,7 +75,7 @@ void TestViewData::seriesLeavesOutInvalidTimesAndFollowsTheDisplayUnit()
     QCOMPARE(s.temperature.front(), 77.0);
     QCOMPARE(s.temperatureUnit, QStringLiteral("°F"));
     QCOMPARE(s.highTemp, 8 * 1.8 + 32);
-    QCOMPARE(s.humidity.size(), size_t(4));
+    QCOMPARE(s.humidity.size(), 4);
 
     const Download noHumidity = syntheticDownload(5, 3);
     const ChartSeries t = chartSeriesFor(noHumidity, Summary::compute(noHumidity));
