@@ -1,5 +1,6 @@
 #include "viewpane.h"
 
+#include "audittrailview.h"
 #include "comparewindow.h"
 #include "historylistmodel.h"
 #include "plainmessage.h"
@@ -149,6 +150,7 @@ public:
     QTabWidget* tabs = nullptr;
     QWidget* dataPage = nullptr;
     QWidget* historyPage = nullptr;
+    AuditTrailView* auditPage = nullptr;
     QLabel* titleLabel = nullptr;
     QLabel* banner = nullptr;
     QLabel* emptyLabel = nullptr;
@@ -370,8 +372,19 @@ void ViewpanePrivate::build()
     QObject::connect(refreshButton, &QPushButton::clicked, q, [this] { refreshCatalog(); });
     QObject::connect(historyView, &QTableView::doubleClicked, q, [this] { openSelectedHistory(); });
 
+    // The audit trail of the same folder, beside the list; read when it is shown.
+    auditPage = new AuditTrailView(tabs);
+    auditPage->setObjectName(QStringLiteral("pageAudit"));
+
     tabs->addTab(dataPage, QString());
     tabs->addTab(historyPage, QString());
+    tabs->addTab(auditPage, QString());
+    QObject::connect(tabs, &QTabWidget::currentChanged, q, [this](int index) {
+        if (tabs->widget(index) == auditPage) {
+            auditPage->setFolder(catalogPath.isEmpty() ? historyFolder : catalogPath);
+            auditPage->refresh();
+        }
+    });
     q->setWidget(root);
     QWidget::setTabOrder(filterBox, chart->plot());
     QWidget::setTabOrder(chart->plot(), table);
@@ -382,6 +395,7 @@ void ViewpanePrivate::retranslate()
 {
     tabs->setTabText(0, Viewpane::tr("Data"));
     tabs->setTabText(1, Viewpane::tr("History"));
+    tabs->setTabText(2, Viewpane::tr("Audit trail"));
     tabs->setAccessibleName(Viewpane::tr("Data view"));
     closeButton->setText(Viewpane::tr("Close"));
     closeButton->setAccessibleName(Viewpane::tr("Close the data view"));
@@ -422,6 +436,7 @@ void Viewpane::changeEvent(QEvent* event)
         d->retranslate();
         d->tableModel->retranslate();
         d->historyModel->retranslate();
+        d->auditPage->retranslate();
     }
     QMdiSubWindow::changeEvent(event);
 }

@@ -2,6 +2,122 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AuditTrailModel</name>
+    <message>
+        <source>Settings written</source>
+        <translation>写入参数</translation>
+    </message>
+    <message>
+        <source>Recording started</source>
+        <translation>开始记录</translation>
+    </message>
+    <message>
+        <source>Recording stopped</source>
+        <translation>停止记录</translation>
+    </message>
+    <message>
+        <source>Download saved</source>
+        <translation>保存下载</translation>
+    </message>
+    <message>
+        <source>Download replaced</source>
+        <translation>替换下载</translation>
+    </message>
+    <message>
+        <source>Export written</source>
+        <translation>导出文件</translation>
+    </message>
+    <message>
+        <source>Download deleted</source>
+        <translation>删除下载</translation>
+    </message>
+    <message>
+        <source>Review signed</source>
+        <translation>审核签署</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>用户</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Logger</source>
+        <translation>记录仪</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>详情</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>行</translation>
+    </message>
+</context>
+<context>
+    <name>AuditTrailView</name>
+    <message>
+        <source>No history folder.</source>
+        <translation>没有历史文件夹。</translation>
+    </message>
+    <message>
+        <source>The audit trail %1 cannot be read.</source>
+        <translation>无法读取审计记录 %1。</translation>
+    </message>
+    <message>
+        <source>The audit trail is BROKEN at line %1: a line was changed, removed, added or moved there, so the entries from that line on cannot be relied on. (%2)</source>
+        <translation>审计记录在第 %1 行处断裂：该处有一行被修改、删除、添加或移动，因此从该行起的条目不可信。(%2)</translation>
+    </message>
+    <message>
+        <source>The audit trail is empty: nothing has been recorded in this History folder yet.</source>
+        <translation>审计记录为空：此历史文件夹中尚未记录任何操作。</translation>
+    </message>
+    <message>
+        <source>All actions</source>
+        <translation>全部操作</translation>
+    </message>
+    <message>
+        <source>All loggers</source>
+        <translation>全部记录仪</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Logger</source>
+        <translation>记录仪</translation>
+    </message>
+    <message>
+        <source>Show the entries of this action</source>
+        <translation>显示此操作的条目</translation>
+    </message>
+    <message>
+        <source>Show the entries of this logger</source>
+        <translation>显示此记录仪的条目</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Audit trail, newest first</source>
+        <translation>审计记录，最新的在前</translation>
+    </message>
+    <message numerus="yes">
+        <source>The audit trail is intact: %n entries, each chained to the one before.</source>
+        <translation>
+            <numerusform>审计记录完好：共 %n 条，每条都与前一条相链接。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>CompareWindow</name>
     <message>
         <source>%1 d %2</source>
@@ -641,6 +757,10 @@
 </context>
 <context>
     <name>Viewpane</name>
+    <message>
+        <source>Audit trail</source>
+        <translation>审计记录</translation>
+    </message>
     <message>
         <source>Data</source>
         <translation>数据</translation>
