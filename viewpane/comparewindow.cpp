@@ -11,10 +11,13 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
@@ -128,13 +131,6 @@ CompareWindow::CompareWindow(Comparison comparison, QWidget* parent)
     layout->addWidget(split, 1);
 
     QCustomPlot* plot = d->plot;
-    plot->legend->setVisible(true);
-    plot->legend->setBorderPen(Qt::NoPen);
-    plot->legend->setBrush(Qt::NoBrush);
-    plot->legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
-    plot->plotLayout()->insertRow(0);
-    plot->plotLayout()->addElement(0, 0, plot->legend);
-    plot->plotLayout()->setRowStretchFactor(0, 0.001);
     plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     plot->axisRect()->setRangeDrag(Qt::Horizontal);
     plot->axisRect()->setRangeZoom(Qt::Horizontal);
@@ -158,6 +154,37 @@ CompareWindow::CompareWindow(Comparison comparison, QWidget* parent)
         s.graph->setName(CompareReport::seriesName(item));
         d->series.push_back(std::move(s));
     }
+    // The key of the series: widgets beside the chart rather than the chart's own legend, which
+    // would lay out and draw every name again on each replot of a pan or zoom.
+    auto* key = new QWidget(this);
+    key->setObjectName(QStringLiteral("wgtCompareKey"));
+    auto* keyGrid = new QGridLayout(key);
+    keyGrid->setContentsMargins(4, 0, 4, 0);
+    keyGrid->setHorizontalSpacing(8);
+    keyGrid->setVerticalSpacing(2);
+    const int n = d->comparison.items.size();
+    const int perRow = n > 6 ? 3 : n > 3 ? 2 : 1;
+    const qreal dpr = devicePixelRatioF();
+    for (int i = 0; i < n; ++i) {
+        QPixmap sample(QSize(36, 12) * dpr);
+        sample.setDevicePixelRatio(dpr);
+        sample.fill(Qt::transparent);
+        {
+            QPainter p(&sample);
+            p.setPen(QPen(CompareReport::colour(i), 1.5, CompareReport::dash(i)));
+            p.drawLine(QPointF(1, 6), QPointF(35, 6));
+        }
+        auto* line = new QLabel(key);
+        line->setPixmap(sample);
+        auto* name = new QLabel(CompareReport::seriesName(d->comparison.items.at(i)), key);
+        name->setTextFormat(Qt::PlainText);
+        name->setAccessibleName(name->text());
+        line->setAccessibleName(name->text());
+        keyGrid->addWidget(line, i / perRow, 2 * (i % perRow));
+        keyGrid->addWidget(name, i / perRow, 2 * (i % perRow) + 1);
+    }
+    keyGrid->setColumnStretch(2 * perRow - 1, 1);
+    layout->insertWidget(layout->indexOf(split), key);
     connect(plot->xAxis, QOverload<const QCPRange&>::of(&QCPAxis::rangeChanged), this, [this] {
         if (d->inRange)
             return;
@@ -263,7 +290,8 @@ void CompareWindowPrivate::drawLimits()
             label->setClipAxisRect(plot->axisRect());
             label->position->setTypeX(QCPItemPosition::ptAxisRectRatio);
             label->position->setCoords(1, v);
-            label->setPositionAlignment(Qt::AlignRight | (kind == AlarmKind::HighTemperature ? Qt::AlignBottom : Qt::AlignTop));
+            // Above the line, low limits too: below it, a low limit at the foot of the plot was cut off.
+            label->setPositionAlignment(Qt::AlignRight | Qt::AlignBottom);
             label->setColor(c);
             const QString number = QString::number(v, 'f', 1);
             const QString unit = CompareReport::unitText(comparison);
@@ -277,9 +305,11 @@ void CompareWindowPrivate::drawLimits()
 void CompareWindow::rebuild()
 {
     const QCPRange r = d->plot->xAxis->range();
-    // Past four series the lines lie over each other: a column every two pixels still shows each
-    // envelope, and keeps the replot of ten downloads within twice that of one.
-    const int pixelsPerColumn = d->series.size() > 4 ? 2 : 1;
+    // Many series lie over each other: a wider column per series still shows each envelope (every
+    // minimum and maximum is kept) and keeps the points drawn, and so the replot, about those of
+    // three downloads whatever their number: a column a pixel wide up to three series, four
+    // pixels for ten.
+    const int pixelsPerColumn = std::max(1, int(d->series.size() + 2) / 3);
     const int columns = std::max(1, d->plot->axisRect()->width() / pixelsPerColumn);
     double lo = 1e300, hi = -1e300;
     for (Series& s : d->series) {

@@ -8,14 +8,6 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-inline void merge(LodPyramid::Extent* e, double lo, double hi)
-{
-    if (lo < e->min)
-        e->min = lo;
-    if (hi > e->max)
-        e->max = hi;
-}
-
 } // namespace
 
 LodPyramid::LodPyramid(const std::vector<double>& values)
@@ -57,11 +49,16 @@ LodPyramid::LodPyramid(QVector<double> values)
 
 void LodPyramid::appendRaw(int first, int last, Extent* e) const
 {
+    // A missing value (NaN) loses every comparison, so it never becomes the minimum or maximum;
+    // without a branch the loop runs on the vector unit.
+    double lo = e->min, hi = e->max;
+    const double* v = m_values.data();
     for (int i = first; i < last; ++i) {
-        const double v = m_values.at(i);
-        if (!std::isnan(v))
-            merge(e, v, v);
+        lo = v[i] < lo ? v[i] : lo;
+        hi = v[i] > hi ? v[i] : hi;
     }
+    e->min = lo;
+    e->max = hi;
 }
 
 LodPyramid::Extent LodPyramid::extent(int first, int last) const
@@ -79,10 +76,15 @@ LodPyramid::Extent LodPyramid::extent(int first, int last) const
     auto addUnits = [&](int level, int a, int b) { // samples [a, b), aligned to the level
         if (level < 0)
             return appendRaw(a, b, &e);
-        const std::vector<double>& l = m_levels[size_t(level)];
+        const double* l = m_levels[size_t(level)].data();
         const qint64 unit = qint64(1) << (kShift * (level + 1));
-        for (qint64 i = a / unit; i < b / unit; ++i)
-            merge(&e, l[2 * size_t(i)], l[2 * size_t(i) + 1]);
+        double lo = e.min, hi = e.max;
+        for (qint64 i = a / unit; i < b / unit; ++i) {
+            lo = l[2 * i] < lo ? l[2 * i] : lo;
+            hi = l[2 * i + 1] > hi ? l[2 * i + 1] : hi;
+        }
+        e.min = lo;
+        e.max = hi;
     };
     int a = first, b = last, level = -1;
     while (level + 1 < int(m_levels.size())) {
