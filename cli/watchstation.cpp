@@ -1,11 +1,13 @@
 #include "watchstation.h"
 
+#include "auditcommands.h"
 #include "centralcommands.h"
 #include "exportoutput.h"
 #include "historycommands.h"
 #include "jsonwriter.h"
 #include "recordoutput.h"
 
+#include <audittrail.h>
 #include <centralstore.h>
 #include <devicepath.h>
 #include <download.h>
@@ -247,6 +249,13 @@ void WatchStation::onConfigureRead()
             endConfigure(QStringLiteral("failed"), parsed.ok ? conflict : parsed.error);
             return;
         }
+        // A logger is changed only when the audit trail can take the entry, as with write.
+        const QString unusable = auditCheck(m_options);
+        if (!unusable.isEmpty()) {
+            endConfigure(QStringLiteral("failed"), unusable);
+            return;
+        }
+        m_before = m_link->getDeviceParam();
         m_written = parsed.assignments;
         param.writeFlag = 1;
         m_configureStep = ConfigureStep::Writing;
@@ -258,7 +267,19 @@ void WatchStation::onConfigureRead()
             endConfigure(QStringLiteral("failed"), QStringLiteral("the settings were written, but reading them back failed"));
             return;
         }
-        const QVector<Profile::Mismatch> mismatch = Profile::compare(m_written, m_link->getDeviceParam());
+        // The logger took settings, whether all of the profile or not: the trail says which.
+        const DeviceParam& now = m_link->getDeviceParam();
+        const QString unaudited = auditAppend(
+            m_options, auditaction::settingsWritten(),
+            {{QStringLiteral("serial"), now.serialNumber},
+             {QStringLiteral("changes"), AuditTrail::settingsChanges(m_before, now)},
+             {QStringLiteral("profile"), QFileInfo(m_options.configureFile).fileName()}});
+        if (!unaudited.isEmpty()) {
+            endConfigure(QStringLiteral("failed"),
+                         QStringLiteral("the logger took the profile, but %1").arg(unaudited.left(1).toLower() + unaudited.mid(1)));
+            return;
+        }
+        const QVector<Profile::Mismatch> mismatch = Profile::compare(m_written, now);
         if (!mismatch.isEmpty()) {
             endConfigure(QStringLiteral("mismatch"), QStringLiteral("the logger does not hold the profile as written"),
                          mismatch);
@@ -277,6 +298,15 @@ void WatchStation::onConfigureRead()
         if (!ok) {
             endConfigure(QStringLiteral("failed"), QStringLiteral("configured, but starting the recording failed"));
             return;
+        }
+        {
+            const QString unaudited = auditAppend(m_options, auditaction::recordingStarted(),
+                                                  {{QStringLiteral("serial"), m_link->getDeviceParam().serialNumber}});
+            if (!unaudited.isEmpty()) {
+                endConfigure(QStringLiteral("failed"), QStringLiteral("the recording started, but %1")
+                                                           .arg(unaudited.left(1).toLower() + unaudited.mid(1)));
+                return;
+            }
         }
         endConfigure(QStringLiteral("ok"), QString());
         return;

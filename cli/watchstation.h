@@ -77,6 +77,7 @@ private:
     ConfigureStep m_configureStep = ConfigureStep::None;
     QStringList m_profile;                 // the --configure profile as FIELD=VALUE, checked at the start
     QVector<FieldAssignment> m_written;    // what the logger was given
+    DeviceParam m_before;                  // its settings before, for the audit trail's changes
 };
 
 // Calls station->stop() on SIGINT and SIGTERM (Ctrl+C and Ctrl+Break on Windows), on the GUI

@@ -1,6 +1,8 @@
 #include "simulatedlogger.h"
 #include "udevbed.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <csignal>
@@ -285,6 +287,25 @@ void TestCliWatch::configuresEachLoggerAfterItsDownload()
     QCOMPARE(s.description, QByteArray("dispatch"));
     QCOMPARE(int(s.recording), 1);
     QCOMPARE(watch.terminate(), 0);
+
+    // The audit trail has what the station did, in order, as write and start enter it.
+    QFile audit(QDir(history).filePath("audit.jsonl"));
+    QVERIFY(audit.open(QIODevice::ReadOnly));
+    QStringList actions;
+    QJsonObject changes;
+    for (const QByteArray& line : audit.readAll().split('\n')) {
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        if (o.isEmpty())
+            continue;
+        actions << o.value("action").toString();
+        if (o.value("action").toString() == QLatin1String("settings-written")) {
+            QCOMPARE(o.value("serial").toString(), QString("CF-A"));
+            changes = o.value("changes").toObject();
+        }
+    }
+    QCOMPARE(actions, QStringList({"download-saved", "settings-written", "recording-started"}));
+    QCOMPARE(changes.value("description").toObject().value("new").toString(), QString("dispatch"));
+    QVERIFY2(changes.contains("interval"), QJsonDocument(changes).toJson().constData());
 }
 
 QTEST_MAIN(TestCliWatch)
