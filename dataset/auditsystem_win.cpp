@@ -9,6 +9,9 @@
 #include <share.h>
 #include <sys/stat.h>
 #include <windows.h>
+#define SECURITY_WIN32
+#include <lm.h>
+#include <security.h>
 
 namespace auditsystem {
 
@@ -93,8 +96,23 @@ QString loginName()
 
 QString fullName()
 {
-    // The display name needs the directory service; the login name is what the system vouches for.
-    return QString();
+    // A domain account: its display name from the directory.
+    wchar_t display[512];
+    ULONG size = ULONG(sizeof display / sizeof display[0]);
+    if (GetUserNameExW(NameDisplay, display, &size) && size > 0)
+        return QString::fromWCharArray(display, int(size)).trimmed();
+    // A local account: the full name its user entry carries, when it has one.
+    const std::wstring login = loginName().toStdWString();
+    LPBYTE buffer = nullptr;
+    QString name;
+    if (NetUserGetInfo(nullptr, login.c_str(), 10, &buffer) == NERR_Success && buffer) {
+        const auto* info = reinterpret_cast<const USER_INFO_10*>(buffer);
+        if (info->usri10_full_name)
+            name = QString::fromWCharArray(info->usri10_full_name).trimmed();
+    }
+    if (buffer)
+        NetApiBufferFree(buffer);
+    return name;
 }
 
 } // namespace auditsystem
