@@ -48,56 +48,25 @@ qint64 wallSeconds(const QDate& date, const QTime& time)
     return (date.toJulianDay() - kJulianDay1970) * 86400 + time.msecsSinceStartOfDay() / 1000;
 }
 
-// Local date-times to UTC seconds, a day at a time. Converting each through the system's zone rules
-// costs microseconds (without TZ set, the C library rereads the zone file every time), which a
-// million samples turn into seconds. On a day without a change of offset every wall-clock second is
-// one instant at the same offset, so one conversion serves the whole day; days with a change, and
-// anything unusual, take the general conversion sample by sample.
-class LocalToUtc
+// The wall clock a logger's date-time carries. The sample reader gives it as a Qt::UTC
+// date-time (no zone lookup); the decoders' local date-times carry it in their fields.
+qint64 wallClockOf(const QDateTime& t)
 {
-public:
-    qint64 convert(const QDateTime& t)
-    {
-        if (!t.isValid())
-            return Download::kInvalidTime;
-        const QTime time = t.time();
-        if (t.timeSpec() != Qt::LocalTime || time.msec() != 0)
-            return storable(t.toSecsSinceEpoch());
-        const QDate date = t.date();
-        if (date.toJulianDay() != m_day) {
-            m_day = date.toJulianDay();
-            m_plain = plainDay(date, &m_offset);
-        }
-        if (!m_plain)
-            return storable(t.toSecsSinceEpoch());
-        return storable(wallSeconds(date, time) - m_offset);
-    }
+    if (t.timeSpec() == Qt::UTC)
+        return t.isValid() ? t.toSecsSinceEpoch() : Download::kInvalidTime;
+    const QDate date = t.date();
+    const QTime time = t.time();
+    // A local date-time in this PC's daylight-saving gap is invalid but keeps its fields.
+    if (!date.isValid() || !time.isValid())
+        return Download::kInvalidTime;
+    return wallSeconds(date, time);
+}
 
-private:
-    // The offset is the same at the day's first and last second and one second beyond either end,
-    // and both ends convert back to the wall clock they came from.
-    static bool plainDay(const QDate& date, qint64* offset)
-    {
-        const QDateTime first(date, QTime(0, 0), Qt::LocalTime);
-        const QDateTime last(date, QTime(23, 59, 59), Qt::LocalTime);
-        if (!first.isValid() || !last.isValid())
-            return false;
-        const qint64 a = first.toSecsSinceEpoch();
-        const qint64 b = last.toSecsSinceEpoch();
-        const int off = first.offsetFromUtc();
-        if (last.offsetFromUtc() != off || a + off != wallSeconds(date, QTime(0, 0))
-            || b + off != wallSeconds(date, QTime(23, 59, 59))
-            || QDateTime::fromSecsSinceEpoch(a - 1, Qt::LocalTime).offsetFromUtc() != off
-            || QDateTime::fromSecsSinceEpoch(b + 1, Qt::LocalTime).offsetFromUtc() != off)
-            return false;
-        *offset = off;
-        return true;
-    }
-
-    qint64 m_day = std::numeric_limits<qint64>::min();
-    bool m_plain = false;
-    qint64 m_offset = 0;
-};
+qint64 instantOf(const QDateTime& t, int clockOffset)
+{
+    const qint64 wall = wallClockOf(t);
+    return wall == Download::kInvalidTime ? wall : storable(wall - clockOffset);
+}
 
 } // namespace
 
@@ -140,9 +109,9 @@ Download Download::fromRecords(const DeviceParam& device, const DataParam& data,
     d.times.resize(n);
     d.temperatures.resize(n);
     d.humidities.resize(n);
-    LocalToUtc toUtc;
+    d.clockOffsetSeconds = clockOffsetOf(device);
     for (int i = 0; i < n; ++i) {
-        d.times[i] = toUtc.convert(store.times.at(i));
+        d.times[i] = instantOf(store.times.at(i), d.clockOffsetSeconds);
         d.temperatures[i] = store.temperatures.at(i);
         d.humidities[i] = store.humidities.at(i);
     }
@@ -151,7 +120,7 @@ Download Download::fromRecords(const DeviceParam& device, const DataParam& data,
         if (!mark)
             continue;
         DownloadMark m;
-        m.time = toUtcSeconds(mark->time);
+        m.time = instantOf(mark->time, d.clockOffsetSeconds);
         // The logger sends hundredths of a degree and tenths of %RH, which the decoder scales in
         // single precision (41.4 arrives as 41.400001525...): give back the values it sent.
         m.temperature = std::round(mark->temperature * 100.0) / 100.0;
@@ -166,6 +135,13 @@ Download Download::fromRecords(const DeviceParam& device, const DataParam& data,
     d.announcedCount = data.recordCount;
     d.unreadableRows = qMax(0, unreadableRows);
     return d;
+}
+
+int Download::clockOffsetOf(const DeviceParam& device)
+{
+    // The settings offer -11 to +12 hours; zones in use reach -12 and +14.
+    const int hours = int(device.timeZone);
+    return hours >= -12 && hours <= 14 ? hours * 3600 : 0;
 }
 
 int Download::sampleInterval() const
@@ -220,6 +196,7 @@ bool Download::operator==(const Download& other) const
         && times == other.times && sameColumn(temperatures, other.temperatures)
         && sameColumn(humidities, other.humidities) && marks == other.marks
         && downloadUnit == other.downloadUnit && utcOffsetSeconds == other.utcOffsetSeconds
+        && clockOffsetSeconds == other.clockOffsetSeconds
         && downloadedAt == other.downloadedAt && programVersion == other.programVersion
         && announcedCount == other.announcedCount && unreadableRows == other.unreadableRows
         && limitsKnown == other.limitsKnown;

@@ -25,13 +25,16 @@ struct DATASET_EXPORT DownloadMark
 // three parallel columns, the marks, and what is known about the download itself. Temperatures are
 // always degrees Celsius and humidities %RH; downloadUnit only says how to show them.
 //
-// Sample times are UTC instants in whole seconds since 1970-01-01, so a download shows the same
-// wall-clock times after a daylight-saving change; a time the logger's file did not give as a valid
+// Sample times are UTC instants in whole seconds since 1970-01-01. The logger's clock keeps one
+// offset from UTC (its time-zone setting, no daylight saving): the instant of a sample is the wall
+// clock the logger wrote minus that offset, whatever this PC's zone, and its shown time is the
+// instant plus that offset again (recordedOffset). A time the logger's file did not give as a valid
 // date-time (or one outside the years 1 to 9999) stays kInvalidTime and its sample still counts.
 class DATASET_EXPORT Download
 {
 public:
     static constexpr qint64 kInvalidTime = std::numeric_limits<qint64>::min();
+    static constexpr int kNoClockOffset = std::numeric_limits<int>::min();
 
     DeviceParam device;           // settings read with the download
     DataParam data;               // store and alarm information read with the download
@@ -43,6 +46,10 @@ public:
 
     quint8 downloadUnit = 0;      // the logger's unit at the start of the download: 0 Celsius, 1 Fahrenheit
     int utcOffsetSeconds = 0;     // the PC's offset from UTC when the download ended
+    // The offset from UTC the logger's clock kept (its time-zone setting read with the download).
+    // kNoClockOffset for a download stored before the offset was kept: its instants were read as
+    // the PC's local time then, so it is shown at the PC's offset of that time (recordedOffset).
+    int clockOffsetSeconds = kNoClockOffset;
     qint64 downloadedAt = kInvalidTime; // UTC seconds when the download ended
     QString programVersion;       // the program that made the download, e.g. "2.00"
     int announcedCount = 0;       // samples the logger announced (DataParam::recordCount)
@@ -52,9 +59,10 @@ public:
     bool limitsKnown = true;
 
     // The download as it stands after Loglink's ReadStoreDataCompleted: copies of the records,
-    // the samples converted to the compact columns, the time of the call as download time, this
-    // program's version and the PC's current UTC offset. downloadUnit is the device's
-    // downloadUnit, or its unit while that is still unknown (0xFF).
+    // the samples converted to the compact columns (the store's wall-clock times minus the
+    // logger's offset, device.timeZone), the time of the call as download time, this program's
+    // version and the PC's current UTC offset. downloadUnit is the device's downloadUnit, or its
+    // unit while that is still unknown (0xFF).
     static Download fromRecords(const DeviceParam& device, const DataParam& data, const DataStore& store,
                                 int unreadableRows = 0);
 
@@ -71,6 +79,15 @@ public:
     // logger's order; these are the times of the first and the last sample with a valid time.
     qint64 firstTime() const;
     qint64 lastTime() const;
+
+    // The offset the samples are shown at: the logger's clock offset, or for a download stored
+    // before it was kept the PC's offset at the download (as such a file was always read).
+    int recordedOffset() const
+    {
+        return clockOffsetSeconds == kNoClockOffset ? utcOffsetSeconds : clockOffsetSeconds;
+    }
+    // The logger's offset from its time-zone setting in whole hours; 0 outside any zone's range.
+    static int clockOffsetOf(const DeviceParam& device);
 
     // Sample i's time as a local date-time for display (invalid for kInvalidTime).
     QDateTime localTime(int i) const { return toLocalDateTime(times.at(i)); }

@@ -111,6 +111,11 @@ QString Fingerprint::of(const Download& d, const StoredFacts& facts)
     c.text(d.programVersion);
     c.integer(d.announcedCount);
     c.integer(d.unreadableRows);
+    // Only where the download has one: the files stored before it was kept verify as they did.
+    if (d.clockOffsetSeconds != Download::kNoClockOffset) {
+        c.name("clock_offset");
+        c.integer(d.clockOffsetSeconds);
+    }
 
     c.name("facts");
     c.integer(facts.sampleCount);

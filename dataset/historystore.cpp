@@ -34,6 +34,11 @@
 //                             the CRC-32 of the three BLOBs in that order
 // Fields are looked up by name, so a later version can add some and this one still reads the rest;
 // a version that changes their meaning raises the format version, which this one refuses.
+// Format 2 adds meta clock_offset: the offset from UTC the logger's clock kept, covered by the
+// fingerprint (an older program would call such a file modified, so it is refused there as newer).
+// A format 1 file has none: its instants were read as the PC's local time and it is shown at the
+// PC's offset at the download (utc_offset), exactly as before; its fingerprint still verifies, as
+// the canonical form holds the clock offset only where the file has one.
 
 namespace {
 
@@ -221,6 +226,8 @@ bool writeDatabase(const Download& d, const QString& path, QString* fingerprint,
             {QStringLiteral("program_version"), d.programVersion},
             {QStringLiteral("downloaded_at"), secondsValue(d.downloadedAt)},
             {QStringLiteral("utc_offset"), qint64(d.utcOffsetSeconds)},
+            {QStringLiteral("clock_offset"),
+             d.clockOffsetSeconds == Download::kNoClockOffset ? QVariant() : QVariant(qint64(d.clockOffsetSeconds))},
             {QStringLiteral("download_unit"), qint64(d.downloadUnit)},
             {QStringLiteral("announced_count"), qint64(d.announcedCount)},
             {QStringLiteral("unreadable_rows"), qint64(d.unreadableRows)},
@@ -587,6 +594,13 @@ public:
         if (offset < -24 * 3600 || offset > 24 * 3600)
             return damaged(QStringLiteral("The UTC offset is out of range."));
         d->utcOffsetSeconds = int(offset);
+        // Absent in files of format 1 (kNoClockOffset stays).
+        const QVariant clock = m.value(QStringLiteral("clock_offset"));
+        if (clock.isValid() && !clock.isNull()) {
+            if (!isInteger(clock) || clock.toLongLong() < -24 * 3600 || clock.toLongLong() > 24 * 3600)
+                return damaged(QStringLiteral("The clock offset is out of range."));
+            d->clockOffsetSeconds = int(clock.toLongLong());
+        }
         return true;
     }
 

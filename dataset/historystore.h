@@ -101,7 +101,7 @@ struct DATASET_EXPORT HistoryRemoveResult
 class DATASET_EXPORT HistoryStore
 {
 public:
-    static constexpr int kFormatVersion = 1;
+    static constexpr int kFormatVersion = 2;
     static QString suffix() { return QStringLiteral("d"); }
 
     // Writes the download into a new file of the folder (made if missing): one transaction into a

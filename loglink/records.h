@@ -97,7 +97,7 @@ public:
 
     void clear(); // empties all four lists and deletes every mark
 
-    QList<QDateTime> times;
+    QList<QDateTime> times; // the logger's wall clock as Qt::UTC date-times (see SampleCsv::Columns)
     QList<double> temperatures;
     QList<double> humidities;
     QList<MarkRecord*> marks;

@@ -6,7 +6,6 @@
 #include "loglink_log.h"
 #include "textcodec.h"
 
-#include <QHash>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -31,9 +30,22 @@ const QString& timeFormat()
     return format;
 }
 
+// The date and the time of day parsed apart (at the format's two spaces) and joined as a wall
+// clock: parsing the whole field would give a local time of this PC, invalid in its
+// daylight-saving gap.
 QDateTime generalTime(const QString& field)
 {
-    return QDateTime::fromString(field, timeFormat());
+    static const QString separator = QStringLiteral("  ");
+    static const QString dateFormat = timeFormat().left(timeFormat().indexOf(separator));
+    static const QString timeOfDayFormat = timeFormat().mid(timeFormat().indexOf(separator) + separator.size());
+    const int at = field.indexOf(separator);
+    if (at < 0)
+        return QDateTime();
+    const QDate date = QDate::fromString(field.left(at), dateFormat);
+    const QTime time = QTime::fromString(field.mid(at + separator.size()), timeOfDayFormat);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, Qt::UTC);
 }
 
 double generalNumber(const QString& field, bool* readable)
@@ -53,151 +65,30 @@ double celsiusFromFahrenheit(double value)
     return std::round((value - 32) / 1.8 * 100.0) / 100.0;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Local time without a zone conversion per row.
-//
-// A local-time QDateTime costs a call into the C library's zone code, which re-reads the zone
-// file on every call when TZ is unset. Within a stretch of wall-clock time that has one UTC
-// offset and no transition nearby, two local date-times differ only by their local
-// milliseconds, which Qt keeps in the upper 56 bits of its compact form (the low byte holds
-// zone kind, validity and daylight flags). So one date-time per day (or per hour on a transition
-// day) is made the ordinary way and the others are derived from it. Every stretch is checked
-// against date-times made the ordinary way before it is used; where the check fails (a
-// transition near, or a Qt build laid out otherwise), rows take the general conversion.
-// Where the compact form is not used (any Qt but 5.15), a row of a checked stretch is made from
-// its instant, the stretch's first instant plus the row's seconds, by public API alone.
-class LocalTimes
+// The logger's wall clock. The logger keeps one offset from UTC and no daylight saving, so its
+// calendar values are carried as they are: a QDateTime of spec Qt::UTC whose fields are the wall
+// clock (the download subtracts the logger's offset to get instants). No zone of this PC is ever
+// consulted, so no row falls into a daylight-saving gap or overlap and the result is the same on
+// every PC; and the instant is computed from the fields by arithmetic, with no zone lookup, the
+// same on every Qt version.
+
+constexpr qint64 kSecondsPerDay = 86400;
+
+// Days from 1970-01-01 to a civil date (proleptic Gregorian).
+qint64 daysFromCivil(int year, int month, int day)
 {
-public:
-    bool make(int year, int month, int day, int hour, int minute, int second, QDateTime* out);
-
-private:
-    struct Stretch
-    {
-        bool plain = false;
-        quint64 base = 0;   // compact form of the stretch's first second
-        qint64 epochMs = 0; // its instant
-    };
-
-    Stretch check(const QDate& date, int firstHour, int hours) const;
-    Stretch dayStretch(qint64 dayNumber, const QDate& date);
-    Stretch hourStretch(qint64 dayNumber, const QDate& date, int hour);
-
-    QHash<qint64, Stretch> m_days;
-    QHash<qint64, Stretch> m_hours;
-    int m_lastDayKey = -1;
-    QDate m_lastDate;
-    qint64 m_lastDay = 0;
-    Stretch m_lastStretch;
-};
-
-// Copying bits into a QDateTime is outside what Qt promises and tied to its private compact form.
-// It was checked exact on Qt 5.15 only (daylight-saving changes in ten zones, random files,
-// several codecs), so only there is it compiled; any other Qt takes the general conversion for
-// every row. Where compiled, the run-time checks of every stretch still guard it.
-#if QT_VERSION >= QT_VERSION_CHECK(5, 15, 0) && QT_VERSION < QT_VERSION_CHECK(5, 16, 0)
-#define LOGDESK_COMPACT_DATETIME 1
-constexpr bool kCompactDateTime = sizeof(QDateTime) == sizeof(quint64);
-#else
-constexpr bool kCompactDateTime = false;
-#endif
-// A transition this close to a stretch makes it ineligible: it covers the overlaps and gaps of
-// every zone in use (one or two hours, at most three).
-constexpr int kMarginSecs = 3 * 3600;
-
-quint64 compactForm(const QDateTime& dateTime)
-{
-    quint64 bits = 0;
-#ifdef LOGDESK_COMPACT_DATETIME
-    std::memcpy(&bits, static_cast<const void*>(&dateTime), sizeof bits);
-#else
-    Q_UNUSED(dateTime)
-#endif
-    return bits;
+    year -= month <= 2 ? 1 : 0;
+    const qint64 era = (year >= 0 ? year : year - 399) / 400;
+    const qint64 yoe = year - era * 400;
+    const qint64 doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
 }
 
-QDateTime localAt(const QDate& date, int secsOfDay)
+QDateTime wallClock(int year, int month, int day, int hour, int minute, int second)
 {
-    // Wall-clock arithmetic: UTC has no transitions.
-    const QDateTime wall = QDateTime(date, QTime(0, 0), Qt::UTC).addSecs(secsOfDay);
-    return QDateTime(wall.date(), wall.time(), Qt::LocalTime);
-}
-
-LocalTimes::Stretch LocalTimes::check(const QDate& date, int firstHour, int hours) const
-{
-    Stretch stretch;
-    const int firstSec = firstHour * 3600;
-    const int lastSec = firstSec + hours * 3600 - 1;
-    const QDateTime first = localAt(date, firstSec);
-    const QDateTime last = localAt(date, lastSec);
-    const QDateTime before = localAt(date, firstSec - kMarginSecs);
-    const QDateTime after = localAt(date, lastSec + kMarginSecs);
-    if (!first.isValid() || !last.isValid() || !before.isValid() || !after.isValid())
-        return stretch;
-    const quint64 base = compactForm(first);
-    if (kCompactDateTime) {
-        if ((base & 1) == 0) // not the compact form
-            return stretch;
-        if (compactForm(last) != base + (quint64(lastSec - firstSec) * 1000 << 8))
-            return stretch;
-    } else if (last.toMSecsSinceEpoch() - first.toMSecsSinceEpoch() != qint64(lastSec - firstSec) * 1000) {
-        return stretch;
-    }
-    const int offset = first.offsetFromUtc();
-    if (last.offsetFromUtc() != offset || before.offsetFromUtc() != offset || after.offsetFromUtc() != offset)
-        return stretch;
-    stretch.plain = true;
-    stretch.base = base;
-    stretch.epochMs = first.toMSecsSinceEpoch();
-    return stretch;
-}
-
-LocalTimes::Stretch LocalTimes::dayStretch(qint64 dayNumber, const QDate& date)
-{
-    auto it = m_days.constFind(dayNumber);
-    if (it == m_days.constEnd())
-        it = m_days.insert(dayNumber, check(date, 0, 24));
-    return it.value();
-}
-
-LocalTimes::Stretch LocalTimes::hourStretch(qint64 dayNumber, const QDate& date, int hour)
-{
-    const qint64 key = dayNumber * 24 + hour;
-    auto it = m_hours.constFind(key);
-    if (it == m_hours.constEnd())
-        it = m_hours.insert(key, check(date, hour, 1));
-    return it.value();
-}
-
-bool LocalTimes::make(int year, int month, int day, int hour, int minute, int second, QDateTime* out)
-{
-    // Rows come in time order: most share the day of the row before.
-    const int dayKey = (year * 100 + month) * 100 + day;
-    if (dayKey != m_lastDayKey) {
-        m_lastDate = QDate(year, month, day);
-        m_lastDay = m_lastDate.toJulianDay();
-        m_lastStretch = dayStretch(m_lastDay, m_lastDate);
-        m_lastDayKey = dayKey;
-    }
-    Stretch stretch = m_lastStretch;
-    int secs = (hour * 60 + minute) * 60 + second;
-    if (!stretch.plain) {
-        // A transition day: hours clear of the transition still take the short way.
-        stretch = hourStretch(m_lastDay, m_lastDate, hour);
-        if (!stretch.plain)
-            return false;
-        secs = minute * 60 + second;
-    }
-#ifdef LOGDESK_COMPACT_DATETIME
-    if (kCompactDateTime) {
-        // The target holds the compact form of a default QDateTime, so nothing is leaked.
-        const quint64 bits = stretch.base + (quint64(secs) * 1000 << 8);
-        std::memcpy(static_cast<void*>(out), &bits, sizeof bits);
-        return true;
-    }
-#endif
-    *out = QDateTime::fromMSecsSinceEpoch(stretch.epochMs + qint64(secs) * 1000, Qt::LocalTime);
-    return true;
+    const qint64 secs = daysFromCivil(year, month, day) * kSecondsPerDay + (hour * 60 + minute) * 60 + second;
+    return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -234,10 +125,10 @@ int daysInMonth(int year, int month)
     return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
 }
 
-// "yyyy/MM/dd  hh:mm:ss" with every digit present and every value in range. Years are kept to
-// a span where local time is well defined by the zone data.
+// "yyyy/MM/dd  hh:mm:ss" with every digit present and every value in range; other years take the
+// general conversion.
 template <typename C>
-bool fastTime(const C* p, const C* end, LocalTimes& localTimes, QDateTime* out)
+bool fastTime(const C* p, const C* end, QDateTime* out)
 {
     static const char shape[] = "9999/99/99  99:99:99";
     constexpr int length = int(sizeof shape) - 1;
@@ -260,7 +151,8 @@ bool fastTime(const C* p, const C* end, LocalTimes& localTimes, QDateTime* out)
     if (year < 1971 || year > 2099 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)
         || hour > 23 || minute > 59 || second > 59)
         return false;
-    return localTimes.make(year, month, day, hour, minute, second, out);
+    *out = wallClock(year, month, day, hour, minute, second);
+    return true;
 }
 
 // Decimal numbers with optional sign and fraction, up to 15 digits, surrounded by optional ASCII
@@ -376,7 +268,6 @@ private:
 
     Columns m_columns;
     bool m_fahrenheit;
-    LocalTimes m_localTimes;
     int m_rows = 0;
     int m_unreadable = 0;
 };
@@ -419,7 +310,7 @@ void RowSink::row(const C* p, const C* end, const Text& text)
 
     QDateTime time;
     bool readable = true;
-    if (!fastTime(p, comma1, m_localTimes, &time)) {
+    if (!fastTime(p, comma1, &time)) {
         time = generalTime(text(p, comma1));
         readable = time.isValid();
     }

@@ -12,10 +12,13 @@ class QIODevice;
 // the file is the import's job.
 namespace SampleCsv {
 
-// The date-time format of the first column (two spaces between date and time), local time.
+// The date-time format of the first column (two spaces between date and time): the logger's wall
+// clock, which keeps one offset from UTC (its time-zone setting) and no daylight saving.
 LOGLINK_EXPORT extern const char* const kTimeFormat;
 
-// Where the rows go: three parallel lists, appended to in file order.
+// Where the rows go: three parallel lists, appended to in file order. Times are the logger's wall
+// clock as written, held as QDateTime of spec Qt::UTC (the fields are the wall clock; the instant is
+// that wall clock minus the logger's offset, which the file does not say).
 struct LOGLINK_EXPORT Columns
 {
     QList<QDateTime>* times = nullptr;

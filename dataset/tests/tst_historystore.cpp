@@ -57,6 +57,7 @@ void fillRecords(Download& d)
                {kStart, std::numeric_limits<double>::quiet_NaN(), 1}};
     d.downloadUnit = 1;
     d.utcOffsetSeconds = 3600;
+    d.clockOffsetSeconds = -11 * 3600;
     d.downloadedAt = kStart + 86400;
     d.programVersion = QStringLiteral("2.00");
     d.announcedCount = 65535;
@@ -170,6 +171,7 @@ private slots:
     void failedWriteLeavesNothingBehind();
     void leftoversOfACrashAreNeverListedAndGoLater();
     void wallClockSurvivesAZoneChange();
+    void olderFileWithoutClockOffsetReadsAsBefore();
     void saveAndRemoveRefuseWhatTheyMustNotTouch();
     void fingerprintFindsWhatWasChanged_data();
     void fingerprintFindsWhatWasChanged();
@@ -299,7 +301,7 @@ void TestHistoryStore::openRefusesWhatIsNoHistoryFile()
         path = saved(kind == "damaged" || kind == "truncated" ? manyRandom(20000) : regular(100));
         QVERIFY(!path.isEmpty());
         if (kind == "newer")
-            runSql(path, {"PRAGMA user_version = 2"});
+            runSql(path, {QStringLiteral("PRAGMA user_version = %1").arg(HistoryStore::kFormatVersion + 1)});
         else if (kind == "unversioned")
             runSql(path, {"PRAGMA user_version = 0"});
         else if (kind == "short")
@@ -522,33 +524,54 @@ void TestHistoryStore::leftoversOfACrashAreNeverListedAndGoLater()
 
 void TestHistoryStore::wallClockSurvivesAZoneChange()
 {
-    // Downloaded in winter in Berlin, one sample on each side of the spring change and one in the
-    // hour that autumn repeats.
+    // A logger at UTC+01:00, downloaded on a PC in Berlin: one sample in the hour Berlin's spring
+    // change skips, one after it and one in the hour autumn repeats there.
     DataStore store;
-    store.times = {QDateTime(QDate(2024, 3, 31), QTime(1, 30), Qt::LocalTime),
-                   QDateTime(QDate(2024, 3, 31), QTime(3, 30), Qt::LocalTime),
-                   QDateTime(QDate(2024, 10, 27), QTime(2, 30), Qt::LocalTime), QDateTime()};
+    store.times = {QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC),
+                   QDateTime(QDate(2024, 3, 31), QTime(3, 30), Qt::UTC),
+                   QDateTime(QDate(2024, 10, 27), QTime(2, 30), Qt::UTC), QDateTime()};
     store.temperatures = {1, 2, 3, 4};
     store.humidities = {5, 6, 7, 8};
-    Download d = Download::fromRecords(DeviceParam(), DataParam(), store);
+    DeviceParam device;
+    device.timeZone = 1;
+    Download d = Download::fromRecords(device, DataParam(), store);
     const QString path = saved(d);
     QVERIFY(!path.isEmpty());
+    const QVector<qint64> instants = {QDateTime(QDate(2024, 3, 31), QTime(1, 30), Qt::UTC).toSecsSinceEpoch(),
+                                      QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC).toSecsSinceEpoch(),
+                                      QDateTime(QDate(2024, 10, 27), QTime(1, 30), Qt::UTC).toSecsSinceEpoch(),
+                                      Download::kInvalidTime};
+    QCOMPARE(d.times, instants);
 
-    const HistoryOpenResult inBerlin = HistoryStore::open(path);
-    QVERIFY(inBerlin.ok);
-    for (int i = 0; i < store.times.size(); ++i)
-        QCOMPARE(inBerlin.download.localTime(i), store.times.at(i));
-    QCOMPARE(inBerlin.download.localTime(0).time(), QTime(1, 30));
-    QCOMPARE(inBerlin.download.localTime(1).time(), QTime(3, 30));
-    QCOMPARE(inBerlin.download.utcOffsetSeconds, d.utcOffsetSeconds);
+    // Opened on PCs in other zones: the same instants and the logger's offset to show them at.
+    for (const char* zone : {"Europe/Berlin", "America/New_York", "Asia/Shanghai"}) {
+        setZone(zone);
+        const HistoryOpenResult opened = HistoryStore::open(path);
+        QVERIFY2(opened.ok, zone);
+        QCOMPARE(opened.download.times, instants);
+        QCOMPARE(opened.download.clockOffsetSeconds, 3600);
+        QCOMPARE(opened.download.recordedOffset(), 3600);
+        QCOMPARE(opened.integrity.state, IntegrityState::Intact);
+    }
+}
 
-    // Opened elsewhere: the same instants, shown in that zone's own time.
-    setZone("America/New_York");
-    const HistoryOpenResult inNewYork = HistoryStore::open(path);
-    QVERIFY(inNewYork.ok);
-    QCOMPARE(inNewYork.download.times, d.times);
-    QCOMPARE(inNewYork.download.localTime(0), QDateTime(QDate(2024, 3, 30), QTime(20, 30), Qt::LocalTime)); // 00:30 UTC
-    QVERIFY(!inNewYork.download.localTime(3).isValid());
+// A file of format 1 holds no clock offset: it reads as it always did (its instants, shown at the PC's
+// offset of the download) and its fingerprint, made without one, still verifies.
+void TestHistoryStore::olderFileWithoutClockOffsetReadsAsBefore()
+{
+    Download d = regular(10);
+    d.utcOffsetSeconds = 7200;
+    QCOMPARE(d.clockOffsetSeconds, Download::kNoClockOffset);
+    const QString path = saved(d);
+    QVERIFY(!path.isEmpty());
+    runSql(path, {"DELETE FROM meta WHERE key = 'clock_offset'", "PRAGMA user_version = 1"});
+    const HistoryOpenResult opened = HistoryStore::open(path);
+    QVERIFY(opened.ok);
+    QCOMPARE(opened.download.times, d.times);
+    QCOMPARE(opened.download.clockOffsetSeconds, Download::kNoClockOffset);
+    QCOMPARE(opened.download.recordedOffset(), 7200);
+    QCOMPARE(opened.integrity.state, IntegrityState::Intact);
+    QCOMPARE(HistoryStore::verify(path).state, IntegrityState::Intact);
 }
 
 void TestHistoryStore::saveAndRemoveRefuseWhatTheyMustNotTouch()
@@ -597,6 +620,8 @@ void TestHistoryStore::fingerprintFindsWhatWasChanged_data()
                                              << IntegrityState::Modified;
     QTest::newRow("the download time") << "UPDATE meta SET value = value - 1 WHERE key = 'downloaded_at'"
                                        << IntegrityState::Modified;
+    QTest::newRow("the clock offset") << "UPDATE meta SET value = 7200 WHERE key = 'clock_offset'"
+                                      << IntegrityState::Modified;
     QTest::newRow("the fingerprint removed") << "DELETE FROM meta WHERE key = 'fingerprint'"
                                              << IntegrityState::NoFingerprint;
 }
@@ -606,6 +631,7 @@ void TestHistoryStore::fingerprintFindsWhatWasChanged()
     QFETCH(QString, sql);
     QFETCH(IntegrityState, state);
     Download d = irregular();
+    d.clockOffsetSeconds = 3600;
     d.times = {kStart, kStart + 30, kStart + 60};
     d.temperatures = {20.5, 21, 21.5};
     d.humidities = {40, 41, 42};

@@ -26,14 +26,15 @@ bool writeFile(const QString& path, const QByteArray& content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
-QDateTime local(int h, int m, int s)
+// The logger's wall clock as the import gives it: a UTC date-time of the same fields.
+QDateTime wall(int h, int m, int s)
 {
-    return QDateTime(QDate(2024, 1, 2), QTime(h, m, s), Qt::LocalTime);
+    return QDateTime(QDate(2024, 1, 2), QTime(h, m, s), Qt::UTC);
 }
 
 void prefill(DataStore& store)
 {
-    store.times.append(local(1, 0, 0));
+    store.times.append(wall(1, 0, 0));
     store.temperatures.append(-5.0);
     store.humidities.append(12.0);
 }
@@ -86,7 +87,7 @@ void TestCsvImport::readsFirstCsvFileOfTheRoot()
     const DataStore& store = link.getDataStore();
     QCOMPARE(store.temperatures, QList<double>{double(10 + expectedFile)});
     QCOMPARE(store.humidities, QList<double>{50.0});
-    QCOMPARE(store.times, QList<QDateTime>{local(3, 4, 5)});
+    QCOMPARE(store.times, QList<QDateTime>{wall(3, 4, 5)});
 }
 
 void TestCsvImport::failsWithoutCsvFileAndKeepsTheStore_data()
@@ -171,9 +172,9 @@ void TestCsvImport::crlfReadsLikeLf()
     QCOMPARE(shown(lf.temperatures), (QList<double>{23.5, 23.6, -999}));
     QCOMPARE(lf.humidities, (QList<double>{45.6, 45.7, 45.8}));
     QCOMPARE(lf.times.size(), 3);
-    QCOMPARE(lf.times.at(0), local(3, 4, 5));
+    QCOMPARE(lf.times.at(0), wall(3, 4, 5));
     QVERIFY(!lf.times.at(1).isValid());
-    QCOMPARE(lf.times.at(2), local(3, 6, 5));
+    QCOMPARE(lf.times.at(2), wall(3, 6, 5));
     for (const DataStore& other : stores) {
         QCOMPARE(shown(other.temperatures), shown(lf.temperatures));
         QCOMPARE(other.humidities, lf.humidities);
@@ -191,7 +192,7 @@ void TestCsvImport::appendsToWhatTheStoreHolds()
     QVERIFY(link.readStoreDataFromCSV());
     QCOMPARE(link.getDataStore().temperatures, (QList<double>{-5.0, 23.5}));
     QCOMPARE(link.getDataStore().humidities, (QList<double>{12.0, 45.6}));
-    QCOMPARE(link.getDataStore().times, (QList<QDateTime>{local(1, 0, 0), local(3, 4, 5)}));
+    QCOMPARE(link.getDataStore().times, (QList<QDateTime>{wall(1, 0, 0), wall(3, 4, 5)}));
 }
 
 void TestCsvImport::waitsForTheVolumeToAppear()

@@ -166,8 +166,7 @@ void TestSampleCsv::timeZoneTransitionsMatchGeneralConversions_data()
         return QDateTime(QDate(y, M, d), QTime(h, m), Qt::UTC);
     };
     // Every five minutes across the day of the change and the days around it, every second
-    // through the hour of the change. Rows near a change take the general conversion, whose
-    // cost sets the sizes here.
+    // through the hour of the change.
     const int threeDays = 3 * 1440 / 5;
     QTest::newRow("Berlin spring gap") << QByteArray("Europe/Berlin") << at(2024, 3, 30, 0) << 300 << threeDays;
     QTest::newRow("Berlin autumn overlap") << QByteArray("Europe/Berlin") << at(2024, 10, 26, 0) << 300 << threeDays;
@@ -196,7 +195,17 @@ void TestSampleCsv::timeZoneTransitionsMatchGeneralConversions()
     QFETCH(int, step);
     QFETCH(int, count);
     const ZoneScope scope(zone);
-    QCOMPARE(sampleReadingDifference(rowsFrom(start, step, count)), QString());
+    const QByteArray content = rowsFrom(start, step, count);
+    QCOMPARE(sampleReadingDifference(content), QString());
+    // Every row is the logger's wall clock as written, whatever this PC's zone: valid in the
+    // zone's daylight-saving gap, one hour apart across its overlap.
+    const SampleReading parsed = readSamples(content, false);
+    QCOMPARE(parsed.times.size(), count);
+    for (int i = 0; i < count; ++i) {
+        const QDateTime expected = start.addSecs(qint64(i) * step);
+        if (parsed.times.at(i) != expected || parsed.times.at(i).timeSpec() != Qt::UTC)
+            QFAIL(qPrintable(QStringLiteral("row %1: %2").arg(i).arg(parsed.times.at(i).toString(Qt::ISODate))));
+    }
 }
 
 void TestSampleCsv::encodingsMatchTextStream_data()
@@ -304,9 +313,11 @@ void TestSampleCsv::readsValuesAndUnits()
     QVERIFY2(same(parsed.temperatures.first(), temperature), qPrintable(QString::number(parsed.temperatures.first(), 'g', 17)));
     QVERIFY2(same(parsed.humidities.first(), humidity), qPrintable(QString::number(parsed.humidities.first(), 'g', 17)));
     QCOMPARE(parsed.times.first().isValid(), validTime);
-    QCOMPARE(parsed.times.first().timeSpec(), Qt::LocalTime);
-    if (validTime)
-        QCOMPARE(parsed.times.first(), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::LocalTime));
+    // The logger's wall clock, carried as a UTC date-time of the same fields.
+    if (validTime) {
+        QCOMPARE(parsed.times.first().timeSpec(), Qt::UTC);
+        QCOMPARE(parsed.times.first(), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC));
+    }
 }
 
 // A file of random bytes must not pass as readings of 0 degrees: what it yields as rows is
