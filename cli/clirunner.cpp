@@ -391,12 +391,21 @@ QString CliRunner::importFailureReason() const
 {
     const Loglink::ImportReport report = m_link->lastImport();
     // The volume the user named with --volume: say what is wrong with it.
-    if (report.error == Loglink::ImportError::NoVolume && !m_options.volume.isEmpty()) {
-        if (QFileInfo(m_options.volume).exists())
-            return QStringLiteral("%1 is a file, not a folder").arg(m_options.volume);
-        return QStringLiteral("the volume folder %1 does not exist").arg(m_options.volume);
-    }
+    if (report.error == Loglink::ImportError::NoVolume && !m_options.volume.isEmpty())
+        return namedVolumeProblem(m_options.volume);
     return DownloadPolicy::importFailureText(report);
+}
+
+QString CliRunner::namedVolumeProblem(const QString& folder)
+{
+    const QFileInfo info(folder);
+    const QString path = QDir::toNativeSeparators(folder);
+    if (info.isDir())
+        return QStringLiteral("the volume folder %1 appeared only after the wait for it ended; run the command again")
+            .arg(path);
+    if (info.exists())
+        return QStringLiteral("%1 is a file, not a folder").arg(path);
+    return QStringLiteral("the volume folder %1 does not exist").arg(path);
 }
 
 void CliRunner::finishAudited(const QString& action)

@@ -47,6 +47,10 @@ public:
     // gives up. The command pump already bounds a silent logger; this is the last resort.
     void setStepTimeout(int msecs) { m_stepTimeout = msecs; }
 
+    // Why the volume folder named with --volume was not found when the wait for it ended: it is
+    // a file, it does not exist, or it came only after the wait.
+    static QString namedVolumeProblem(const QString& folder);
+
 signals:
     void finished(int exitCode);
 

@@ -183,13 +183,13 @@ ValueResult parseDateTime(const QString& text, const QDateTime& now)
         dt.setTimeSpec(Qt::LocalTime);
         // A local time skipped by a daylight-saving change comes back invalid (or shifted): the
         // same text read as a wall-clock time in UTC, which has no gaps, tells it apart from a
-        // text that is no date-time at all.
-        const QDateTime wall =
-            text.size() == 19 && text.at(10) == QLatin1Char('T')
-                ? QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")),
-                            QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss")), Qt::UTC)
-                : QDateTime();
-        if (wall.isValid() && (!dt.isValid() || dt.toString(kDateTimeFormat) != text)) {
+        // text that is no date-time at all. Date and time each must be one (24:00:00 is no time
+        // of day, and would otherwise count as midnight).
+        const bool shaped = text.size() == 19 && text.at(10) == QLatin1Char('T');
+        const QDate wallDate = shaped ? QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")) : QDate();
+        const QTime wallTime = shaped ? QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss")) : QTime();
+        const bool wall = wallDate.isValid() && wallTime.isValid();
+        if (wall && (!dt.isValid() || dt.toString(kDateTimeFormat) != text)) {
             r.error = QStringLiteral("%1 does not exist in local time (a daylight-saving change skips it)").arg(text);
             return r;
         }

@@ -1,5 +1,7 @@
 #include "cliargs.h"
+#include "clirunner.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The command line: options anywhere, commands and their arguments, and the usage errors.
@@ -11,6 +13,7 @@ private slots:
     void acceptsValidCommandLines();
     void rejectsBadCommandLinesNamingTheCulprit_data();
     void rejectsBadCommandLinesNamingTheCulprit();
+    void namedVolumeProblemSaysWhatIsThere();
 };
 
 using Cmd = CliOptions::Command;
@@ -115,4 +118,17 @@ void TestCliArguments::rejectsBadCommandLinesNamingTheCulprit()
 }
 
 QTEST_GUILESS_MAIN(TestCliArguments)
+// The volume of --volume missing when the wait ended: a folder that is there now came late, and
+// is no file.
+void TestCliArguments::namedVolumeProblemSaysWhatIsThere()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("file"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(CliRunner::namedVolumeProblem(dir.path()).contains("appeared only after the wait"));
+    QVERIFY(CliRunner::namedVolumeProblem(file.fileName()).contains("is a file, not a folder"));
+    QVERIFY(CliRunner::namedVolumeProblem(dir.filePath("none")).contains("does not exist"));
+}
+
 #include "tst_cliarguments.moc"

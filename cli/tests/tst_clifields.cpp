@@ -19,6 +19,7 @@ private slots:
     void clockValueAlsoSetsUpdateTimeUnlessGiven();
     void warnsWhenTheDescriptionWillBeCut();
     void helpListsEveryField();
+    void clockValueInADaylightSavingGapIsNamed_data();
     void clockValueInADaylightSavingGapIsNamed();
 };
 
@@ -198,22 +199,38 @@ void TestCliFields::helpListsEveryField()
     QVERIFY(help.contains("serialNumber   read-only"));
 }
 
-// A local time that a daylight-saving change skips has its own message, not "wants a date-time".
+// A local time that a daylight-saving change skips has its own message, not "wants a date-time";
+// a time that no day has (24:00:00) is no such gap.
+void TestCliFields::clockValueInADaylightSavingGapIsNamed_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("error"); // empty: accepted
+    QTest::newRow("skipped by the spring change") << "2027-03-28T02:30:00" << "does not exist in local time";
+    QTest::newRow("just after it") << "2027-03-28T03:30:00" << "";
+    QTest::newRow("hour 24") << "2027-01-10T24:00:00" << "wants a date-time";
+    QTest::newRow("hour 24 on the day of the change") << "2027-03-28T24:00:00" << "wants a date-time";
+    QTest::newRow("minute 60") << "2027-01-10T12:60:00" << "wants a date-time";
+}
+
 void TestCliFields::clockValueInADaylightSavingGapIsNamed()
 {
+    QFETCH(QString, value);
+    QFETCH(QString, error);
     const QByteArray oldTz = qgetenv("TZ");
     qputenv("TZ", "Europe/Berlin");
     tzset();
-    const AssignmentResult gap = parseAssignments({"deviceTime=2027-03-28T02:30:00"}, kNow);
-    const AssignmentResult fine = parseAssignments({"deviceTime=2027-03-28T03:30:00"}, kNow);
+    const AssignmentResult r = parseAssignments({"deviceTime=" + value}, kNow);
     if (oldTz.isNull())
         qunsetenv("TZ");
     else
         qputenv("TZ", oldTz);
     tzset();
-    QVERIFY(!gap.ok);
-    QVERIFY2(gap.error.contains("does not exist in local time"), qPrintable(gap.error));
-    QVERIFY2(fine.ok, qPrintable(fine.error));
+    if (error.isEmpty()) {
+        QVERIFY2(r.ok, qPrintable(r.error));
+    } else {
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(error), qPrintable(r.error));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliFields)
