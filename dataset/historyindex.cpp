@@ -266,7 +266,7 @@ bool entryOf(const QSqlQuery& q, const QDir& dir, HistoryEntry* e)
     const int verdict = q.value(19).toInt();
     const int integrity = q.value(29).toInt();
     const int count = q.value(16).toInt();
-    if (error < int(HistoryError::None) || error > int(HistoryError::AuditFailed) || verdict < int(Verdict::Ok)
+    if (error < int(HistoryError::None) || error > int(HistoryError::DriverMissing) || verdict < int(Verdict::Ok)
         || verdict > int(Verdict::Unknown) || integrity < -1 || integrity > int(IntegrityState::Unreadable) || count < 0)
         return false;
     e->fileName = q.value(0).toString();

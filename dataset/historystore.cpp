@@ -54,6 +54,20 @@ constexpr int kMaxMarks = 1000000;
 // The tables of the format, each a plain table.
 const char* const kTables[] = {"meta", "device", "store_info", "marks", "sample_blocks"};
 
+bool sqliteDriverAvailable()
+{
+    return QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"));
+}
+
+// Without the driver every history file would look damaged and every save fail for want of
+// disk space: say what is missing instead.
+QString driverMissingText()
+{
+    return QStringLiteral("The SQLite driver of Qt is not installed (Debian package libqt%1sql%1-sqlite), so "
+                          "history files can be neither read nor saved.")
+        .arg(QT_VERSION_MAJOR);
+}
+
 QString connectionName()
 {
     static QAtomicInteger<quint64> counter;
@@ -718,6 +732,8 @@ Failure checkPath(const QString& path)
     const QByteArray head = f.read(16);
     if (head != QByteArray("SQLite format 3\0", 16))
         return fail(HistoryError::NotHistoryFile, QStringLiteral("It is not a history file."));
+    if (!sqliteDriverAvailable())
+        return fail(HistoryError::DriverMissing, driverMissingText());
     return {};
 }
 
@@ -783,6 +799,8 @@ HistorySaveResult HistoryStore::save(const Download& download, const QString& fo
     };
     if (download.isEmpty())
         return failed(HistoryError::NoSamples, QStringLiteral("A download without samples is not stored."));
+    if (!sqliteDriverAvailable())
+        return failed(HistoryError::DriverMissing, driverMissingText());
     if (download.times.size() != download.temperatures.size()
         || download.humidities.size() != download.temperatures.size())
         return failed(HistoryError::WriteFailed, QStringLiteral("The download's sample columns differ in length."));

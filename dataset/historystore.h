@@ -24,6 +24,7 @@ enum class HistoryError : quint8 {
     NewerVersion,    // open: a history file of a newer program
     RemoveFailed,    // remove: the file could not be deleted
     AuditFailed,     // save/remove: the audit trail of the folder cannot be written, so nothing was done
+    DriverMissing,   // all: the SQLite driver of Qt is not installed, so no history file can be read or saved
 };
 
 struct DATASET_EXPORT HistoryOpenResult

@@ -106,6 +106,10 @@ QString HistoryListModel::errorText(HistoryError error)
     case HistoryError::AuditFailed:
         return tr("The audit trail of the history folder cannot be written, so nothing was changed. Check that "
                   "you may write to the folder and that the disk has free space.");
+    case HistoryError::DriverMissing:
+        return tr("The SQLite database driver of Qt is not installed, so stored downloads can be neither read nor "
+                  "saved. Install the package libqt%1sql%1-sqlite.")
+            .arg(QT_VERSION_MAJOR);
     }
     return QString();
 }

@@ -310,6 +310,10 @@
         <source>Central store</source>
         <translation>中央数据库</translation>
     </message>
+    <message>
+        <source>The SQLite database driver of Qt is not installed, so stored downloads can be neither read nor saved. Install the package libqt%1sql%1-sqlite.</source>
+        <translation>未安装 Qt 的 SQLite 数据库驱动，因此无法读取或保存已存下载。请安装软件包 libqt%1sql%1-sqlite。</translation>
+    </message>
 </context>
 <context>
     <name>ReportExporter</name>
