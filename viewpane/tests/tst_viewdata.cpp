@@ -75,7 +75,7 @@ void TestViewData::seriesLeavesOutInvalidTimesAndFollowsTheDisplayUnit()
     QCOMPARE(s.temperature.front(), 77.0);
     QCOMPARE(s.temperatureUnit, QStringLiteral("°F"));
     QCOMPARE(s.highTemp, 8 * 1.8 + 32);
-    QCOMPARE(s.humidity.size(), 4);
+    QCOMPARE(int(s.humidity.size()), 4);
 
     const Download noHumidity = syntheticDownload(5, 3);
     const ChartSeries t = chartSeriesFor(noHumidity, Summary::compute(noHumidity));
