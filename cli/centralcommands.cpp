@@ -42,32 +42,18 @@ int listDatabase(const QString& url, QIODevice* out, QIODevice* err)
     w.key("entries");
     w.beginArray();
     for (const CentralEntry& e : entries) {
-        const QString name = kDbPrefix + QString::number(e.id);
-        w.newline();
-        w.beginObject();
-        w.key("file");
-        w.value(name);
-        w.key("path");
-        w.value(name);
-        w.key("readable");
-        w.value(true);
-        w.key("deviceId");
-        w.value(qint64(e.deviceId));
-        w.key("serialNumber");
-        w.value(e.serialNumber);
-        w.key("description");
-        w.value(e.description);
-        w.key("firstTime");
-        w.value(Download::toLocalDateTime(e.firstTime));
-        w.key("lastTime");
-        w.value(Download::toLocalDateTime(e.lastTime));
-        w.key("count");
-        w.value(qint64(e.count));
-        w.key("verdict");
-        w.value(verdictText(e.verdict));
-        w.key("host");
-        w.value(e.host);
-        w.endObject();
+        HistoryEntry entry;
+        entry.fileName = kDbPrefix + QString::number(e.id);
+        entry.filePath = entry.fileName;
+        entry.readable = true;
+        entry.deviceId = e.deviceId;
+        entry.serialNumber = e.serialNumber;
+        entry.description = e.description;
+        entry.firstTime = e.firstTime;
+        entry.lastTime = e.lastTime;
+        entry.count = e.count;
+        entry.verdict = e.verdict;
+        writeCatalogEntry(w, entry, false, &e.host);
     }
     if (!entries.isEmpty())
         w.newline();

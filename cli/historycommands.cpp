@@ -87,6 +87,24 @@ QString resolveFile(const QString& file, const QString& folder)
     return QString();
 }
 
+// The members of a sign-off: its time (when known), the account, its full name, the meaning
+// and the comment.
+void writeSignOff(JsonWriter& w, const SignOff& o)
+{
+    if (o.time.isValid()) {
+        w.key("time");
+        w.value(o.time.toString(Qt::ISODate));
+    }
+    w.key("user");
+    w.value(o.user);
+    w.key("name");
+    w.value(o.name);
+    w.key("meaning");
+    w.value(o.meaning);
+    w.key("comment");
+    w.value(o.comment);
+}
+
 void writeIntegrity(JsonWriter& w, const HistoryIntegrity& i)
 {
     w.key("state");
@@ -98,46 +116,6 @@ void writeIntegrity(JsonWriter& w, const HistoryIntegrity& i)
         w.value(i.fingerprint);
     w.key("savedAt");
     w.value(Download::toLocalDateTime(i.savedAt));
-}
-
-void writeEntry(JsonWriter& w, const HistoryEntry& e)
-{
-    w.newline();
-    w.beginObject();
-    w.key("file");
-    w.value(e.fileName);
-    w.key("path");
-    w.value(QDir::toNativeSeparators(e.filePath));
-    w.key("readable");
-    w.value(e.readable);
-    if (!e.readable) {
-        w.key("state");
-        w.value(integrityStateText(IntegrityState::Unreadable));
-        w.key("error");
-        w.value(e.errorText);
-        w.endObject();
-        return;
-    }
-    HistoryIntegrity integrity;
-    integrity.state = e.integrity; // from the folder's index, found when the file last changed
-    integrity.fingerprint = e.fingerprint;
-    integrity.savedAt = e.savedAt;
-    writeIntegrity(w, integrity);
-    w.key("deviceId");
-    w.value(qint64(e.deviceId));
-    w.key("serialNumber");
-    w.value(e.serialNumber);
-    w.key("description");
-    w.value(e.description);
-    w.key("firstTime");
-    w.value(Download::toLocalDateTime(e.firstTime));
-    w.key("lastTime");
-    w.value(Download::toLocalDateTime(e.lastTime));
-    w.key("count");
-    w.value(qint64(e.count));
-    w.key("verdict");
-    w.value(verdictText(e.verdict));
-    w.endObject();
 }
 
 int listHistory(const QString& folder, QIODevice* out, QIODevice* err)
@@ -157,7 +135,7 @@ int listHistory(const QString& folder, QIODevice* out, QIODevice* err)
     w.beginArray();
     int unreadable = 0;
     for (const HistoryEntry& e : entries) {
-        writeEntry(w, e);
+        writeCatalogEntry(w, e, true);
         unreadable += e.readable ? 0 : 1;
     }
     if (!entries.isEmpty())
@@ -190,16 +168,7 @@ bool printStored(QIODevice* out, const QString& path, const HistoryOpenResult& o
     w.beginArray();
     for (const SignOff& o : AuditTrail::signOffs(folder, opened.integrity.fingerprint)) {
         w.beginObject();
-        w.key("time");
-        w.value(o.time.toString(Qt::ISODate));
-        w.key("user");
-        w.value(o.user);
-        w.key("name");
-        w.value(o.name);
-        w.key("meaning");
-        w.value(o.meaning);
-        w.key("comment");
-        w.value(o.comment);
+        writeSignOff(w, o);
         w.endObject();
     }
     w.endArray();
@@ -278,18 +247,19 @@ int signHistory(const CliOptions& options, const QString& path, const QString& f
         return ExitHistory;
     }
     const AuditActor actor = AuditActor::current();
+    SignOff signOff;
+    signOff.user = actor.user;
+    signOff.name = actor.name;
+    signOff.host = actor.host;
+    signOff.meaning = options.meaning;
+    signOff.comment = options.comment;
     JsonWriter w(out);
     w.beginObject();
     w.key("signed");
     w.value(QDir::toNativeSeparators(path));
     w.key("fingerprint");
     w.value(opened.integrity.fingerprint);
-    w.key("meaning");
-    w.value(options.meaning);
-    w.key("user");
-    w.value(actor.user);
-    w.key("name");
-    w.value(actor.name);
+    writeSignOff(w, signOff);
     w.endObject();
     w.finishLine();
     return w.flush() ? ExitOk : ExitUsage;
@@ -353,6 +323,54 @@ int compareHistory(const CliOptions& options, const QString& folder, QIODevice* 
 }
 
 } // namespace
+
+void writeCatalogEntry(JsonWriter& w, const HistoryEntry& e, bool withState, const QString* host)
+{
+    w.newline();
+    w.beginObject();
+    w.key("file");
+    w.value(e.fileName);
+    w.key("path");
+    w.value(QDir::toNativeSeparators(e.filePath));
+    w.key("readable");
+    w.value(e.readable);
+    if (!e.readable) {
+        if (withState) {
+            w.key("state");
+            w.value(integrityStateText(IntegrityState::Unreadable));
+        }
+        w.key("error");
+        w.value(e.errorText);
+        w.endObject();
+        return;
+    }
+    if (withState) {
+        HistoryIntegrity integrity;
+        integrity.state = e.integrity; // from the folder's index, found when the file last changed
+        integrity.fingerprint = e.fingerprint;
+        integrity.savedAt = e.savedAt;
+        writeIntegrity(w, integrity);
+    }
+    w.key("deviceId");
+    w.value(qint64(e.deviceId));
+    w.key("serialNumber");
+    w.value(e.serialNumber);
+    w.key("description");
+    w.value(e.description);
+    w.key("firstTime");
+    w.value(Download::toLocalDateTime(e.firstTime));
+    w.key("lastTime");
+    w.value(Download::toLocalDateTime(e.lastTime));
+    w.key("count");
+    w.value(qint64(e.count));
+    w.key("verdict");
+    w.value(verdictText(e.verdict));
+    if (host) {
+        w.key("host");
+        w.value(*host);
+    }
+    w.endObject();
+}
 
 QString defaultHistoryDir()
 {

@@ -7,6 +7,7 @@
 class Download;
 class JsonWriter;
 class QIODevice;
+struct HistoryEntry;
 struct HistorySaveResult;
 class Summary;
 
@@ -21,6 +22,11 @@ void writeHistorySavedJson(JsonWriter& w, const HistorySaveResult& saved);
 // The members of a stored download that "history show" prints after its file: download time,
 // program, counts, settings, alarm information, summary and marks.
 void writeDownloadJson(JsonWriter& w, const Download& download, const Summary& summary);
+
+// One entry of "history list", a local history file or a download of the central store: "file",
+// "path", "readable", with withState the integrity ("state", "fingerprint", "savedAt"), then
+// "error" or the recording's facts, and "host" when given. Starts on a new line.
+void writeCatalogEntry(JsonWriter& w, const HistoryEntry& entry, bool withState, const QString* host = nullptr);
 
 // The folder of --history-dir, or the default.
 QString historyDirOf(const CliOptions& options);

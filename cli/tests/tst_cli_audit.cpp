@@ -124,6 +124,8 @@ void TestCliAudit::everyActionIsInTheTrail()
     const int count = run.json().value("summary").toObject().value("count").toInt();
     run = runCli({"history", "sign", file, "--meaning", "approved", "--comment", "released, 温度 ok", "--history-dir", h});
     QVERIFY2(run.finished && run.exitCode == 0, run.describe());
+    QCOMPARE(run.json().value("meaning").toString(), QStringLiteral("approved"));
+    QCOMPARE(run.json().value("comment").toString(), QStringLiteral("released, 温度 ok"));
     // The reports of the signed record: fingerprint, integrity and the sign-off.
     const QString signedPdf = m_dir.filePath(QStringLiteral("signed.pdf"));
     const QString signedXlsx = m_dir.filePath(QStringLiteral("signed.xlsx"));

@@ -84,6 +84,8 @@ void TestCliCentral::downloadSentKeptOnceAndSyncedAfterAnOutage()
     const QJsonObject entry = entries.first().toObject();
     QCOMPARE(entry.value("serialNumber").toString(), QString("CLI-DB-1"));
     QCOMPARE(entry.value("count").toInt(), 900); // the longer download replaced the shorter
+    // The local list's entry, without the integrity only a local file has, with the sending host.
+    QVERIFY(entry.value("readable").toBool() && entry.contains("host") && !entry.contains("state"));
     QVERIFY(!run.out.contains(PgServer::kPassword));
 
     // Shown as the local show shows a file, with what the store keeps of it.
