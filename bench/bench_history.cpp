@@ -1,8 +1,10 @@
 // Saving a download to the history and opening it again, against the import of the same samples
 // from the logger's file (the time a user waits in either case), and the history file's size against
 // the logger file's. Run by bench/run.sh --history.
+#include "fingerprint.h"
 #include "historystore.h"
 #include "loglink.h"
+#include "summary.h"
 
 #include <QApplication>
 #include <QDir>
@@ -104,6 +106,7 @@ struct Row
     bool fahrenheit = false;
     double csvMb = 0, import = 0, convert = 0, save = 0, open = 0, catalog = 0, fileMb = 0;
     double openCold = 0, openPeakMb = 0, openGrowthMb = 0;
+    double fingerprint = 0, verify = 0; // the record fingerprint alone, and a whole verify of the file
 };
 
 bool measure(const QString& dir, Row& row)
@@ -151,6 +154,31 @@ bool measure(const QString& dir, Row& row)
         path = saved.filePath;
     }
     row.fileMb = QFileInfo(path).size() / 1e6;
+
+    // The fingerprint as the save computes it (its share of the save), and a verify: open the file
+    // and compute it again.
+    {
+        const Summary s = Summary::compute(download);
+        StoredFacts facts;
+        facts.sampleCount = download.count();
+        facts.firstTime = s.firstTime;
+        facts.lastTime = s.lastTime;
+        facts.intervalSeconds = s.intervalSeconds;
+        facts.verdict = verdictText(s.verdict);
+        facts.savedAt = QDateTime::currentSecsSinceEpoch();
+        row.fingerprint = row.verify = 1e9;
+        for (int run = 0; run < kRuns; ++run) {
+            QElapsedTimer clock;
+            clock.start();
+            if (Fingerprint::of(download, facts).size() != 64)
+                return false;
+            row.fingerprint = qMin(row.fingerprint, seconds(clock));
+            clock.restart();
+            if (HistoryStore::verify(path).state != IntegrityState::Intact)
+                return false;
+            row.verify = qMin(row.verify, seconds(clock));
+        }
+    }
 
     row.open = row.openCold = 1e9;
     for (int run = 0; run < 2 * kRuns; ++run) {
@@ -206,8 +234,9 @@ int main(int argc, char** argv)
 
     std::printf("TZ %s; best of %d runs; import and open each timed in a fresh child process; open's peak memory\n",
                 qEnvironmentVariableIsSet("TZ") ? qPrintable(qEnvironmentVariable("TZ")) : "unset", kRuns);
-    std::printf("%9s %4s %7s %8s %9s %8s %8s %8s %8s %9s %7s %8s %13s\n", "rows", "unit", "CSV MB", "import s",
-                "convert s", "save s", "open s", "vs imp", "cold s", "file MB", "vs CSV", "catalog", "open peak MB");
+    std::printf("%9s %4s %7s %8s %9s %8s %8s %8s %8s %9s %7s %8s %13s %8s %8s %9s\n", "rows", "unit", "CSV MB",
+                "import s", "convert s", "save s", "open s", "vs imp", "cold s", "file MB", "vs CSV", "catalog",
+                "open peak MB", "fprint s", "vs save", "verify s");
     for (const int rows : sizes) {
         for (const bool fahrenheit : {false, true}) {
             QTemporaryDir dir;
@@ -218,10 +247,12 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "%d rows: the benchmark failed\n", rows);
                 return 1;
             }
-            std::printf("%9d %4s %7.1f %8.3f %9.3f %8.3f %8.3f %7.1fx %8.3f %9.2f %6.1f%% %8.4f %6.1f (%+.1f)\n",
+            std::printf("%9d %4s %7.1f %8.3f %9.3f %8.3f %8.3f %7.1fx %8.3f %9.2f %6.1f%% %8.4f %6.1f (%+.1f) %8.4f "
+                        "%7.1f%% %9.3f\n",
                         rows, fahrenheit ? "F" : "C", row.csvMb, row.import, row.convert, row.save, row.open,
                         row.import / row.open, row.openCold, row.fileMb, 100.0 * row.fileMb / row.csvMb, row.catalog,
-                        row.openPeakMb, row.openGrowthMb);
+                        row.openPeakMb, row.openGrowthMb, row.fingerprint, 100.0 * row.fingerprint / row.save,
+                        row.verify);
             std::fflush(stdout);
         }
     }

@@ -18,6 +18,8 @@ packages=(
   # the central store: libpq to build against, the server for the tests and the benchmark (they
   # start their own in a temporary folder; no system service is needed)
   libpq-dev postgresql
+  # SHA-256 with the processor's instructions for the record fingerprint (optional: Qt's own otherwise)
+  libssl-dev
   # looking at what we build: a real X server, PDF and spreadsheet readers
   xvfb xauth poppler-utils python3-openpyxl
   # hot-plug tests through libudev without hardware

@@ -2,6 +2,7 @@
 // the same recording downloaded twice, device texts that must not steer a path, and writes that fail.
 
 #include "historyindex.h"
+#include "fingerprint.h"
 #include "historystore.h"
 
 #include "audittrail.h"
@@ -175,6 +176,7 @@ private slots:
     void saveAndRemoveRefuseWhatTheyMustNotTouch();
     void fingerprintFindsWhatWasChanged_data();
     void fingerprintFindsWhatWasChanged();
+    void fingerprintOfOlderFilesStaysTheSame();
     void saveAndRemoveAreInTheAuditTrail();
     void hostileFilesAreRefusedAtOnce_data();
     void hostileFilesAreRefusedAtOnce();
@@ -680,6 +682,34 @@ void TestHistoryStore::fingerprintFindsWhatWasChanged()
     QCOMPARE(i.state, state);
     if (state != IntegrityState::NoFingerprint)
         QCOMPARE(i.fingerprint, saved.fingerprint);
+}
+
+// Files already saved carry fingerprints of this exact canonical form: a change of it, or of the
+// way it is hashed, would report every one of them modified.
+void TestHistoryStore::fingerprintOfOlderFilesStaysTheSame()
+{
+    Download d;
+    d.device.serialNumber = QStringLiteral("SN-FP");
+    d.device.description = QStringLiteral("冷库");
+    d.data.interval = 60;
+    d.programVersion = QStringLiteral("2.00");
+    d.downloadedAt = 1767225600;
+    d.announcedCount = 20000;
+    d.unreadableRows = 1;
+    d.marks.append(DownloadMark{1767225660, 4.5, 50.0});
+    for (int i = 0; i < 20000; ++i) { // more than one block of the hash's conversion
+        d.times.append(1767225600 + 60 * qint64(i));
+        d.temperatures.append(i == 7 ? std::numeric_limits<double>::quiet_NaN() : 4.0 + 0.01 * (i % 90));
+        d.humidities.append(i == 19000 ? -std::numeric_limits<double>::quiet_NaN() : 50.0 + 0.1 * (i % 40));
+    }
+    StoredFacts facts;
+    facts.sampleCount = d.count();
+    facts.firstTime = d.times.first();
+    facts.lastTime = d.times.last();
+    facts.intervalSeconds = 60;
+    facts.verdict = QStringLiteral("OK");
+    facts.savedAt = 1767312000;
+    QCOMPARE(Fingerprint::of(d, facts), QStringLiteral("28052ab2ba31ce7e5a966279b8f5a33ed7a3961fc432c817a3a18c268bf8acc6"));
 }
 
 void TestHistoryStore::saveAndRemoveAreInTheAuditTrail()
