@@ -7,7 +7,7 @@
 
 #include <csvexport.h>
 #include <exportfile.h>
-#include <localclock.h>
+#include <recordedclock.h>
 #include <pdfreport.h>
 #include <reportcontent.h>
 #include <summary.h>
@@ -184,7 +184,7 @@ bool writeDownloadCsv(QIODevice* out, const Download& d)
     constexpr int kFlushSize = 64 * 1024;
     QByteArray buffer("time,temperature,humidity\n");
     buffer.reserve(kFlushSize + 128);
-    LocalClock clock;
+    const RecordedClock clock = RecordedClock::of(d);
     const int n = d.count();
     for (int i = 0; i < n; ++i) {
         QByteArray time = clock.plainText(d.times.at(i));

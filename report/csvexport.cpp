@@ -22,7 +22,7 @@ bool CsvExport::writeTo(QIODevice* out, const ReportContent& content, const Expo
     const Download& d = content.download();
     const bool humidity = d.hasHumidity();
     const bool celsius = d.downloadUnit == 0;
-    LocalClock& clock = content.clock();
+    const RecordedClock& clock = content.clock();
 
     QByteArray buffer = "No.,Time,Temperature (" + content.temperatureUnit().toUtf8() + ")";
     if (humidity)

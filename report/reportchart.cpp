@@ -147,7 +147,7 @@ void ReportChart::draw(QPainter& p, const QRectF& area, double pt) const
 {
     const Download& d = m_content.download();
     const Summary& s = m_content.summary();
-    LocalClock& clock = m_content.clock();
+    const RecordedClock& clock = m_content.clock();
     const bool humidity = d.hasHumidity() && s.humidity.isValid();
 
     p.save();
@@ -250,12 +250,12 @@ void ReportChart::draw(QPainter& p, const QRectF& area, double pt) const
         }
     }
     auto xOf = [&](qint64 t) { return plot.left() + double(t - from) / double(span) * plot.width(); };
-    const int offset = clock.offsetAt(from);
+    const int offset = clock.offset();
     const qint64 localFrom = from + offset;
     qint64 tick = (localFrom / step + (localFrom % step != 0 ? 1 : 0)) * step;
     QString lastDate;
     for (; tick - offset <= to; tick += step) {
-        const qint64 utc = tick - clock.offsetAt(tick - offset);
+        const qint64 utc = tick - offset;
         const double x = xOf(utc);
         if (x < plot.left() - 0.5 || x > plot.right() + 0.5)
             continue;

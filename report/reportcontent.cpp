@@ -5,7 +5,7 @@
 #include <cmath>
 
 ReportContent::ReportContent(const Download& download, const Summary& summary)
-    : m_download(download), m_summary(summary)
+    : m_download(download), m_summary(summary), m_clock(RecordedClock::of(download))
 {
 }
 
@@ -55,7 +55,7 @@ QString ReportContent::humidityHeader() const
 
 QString ReportContent::timeZoneLine() const
 {
-    return tr("Times in local time: %1").arg(m_clock.describe(m_summary.firstTime));
+    return tr("Times as recorded by the logger: %1").arg(m_clock.offsetText());
 }
 
 double ReportContent::displayTemperature(double celsius) const
@@ -87,7 +87,7 @@ QString ReportContent::humidityText(double rh)
 
 QString ReportContent::timeText(qint64 utcSeconds) const
 {
-    if (utcSeconds == LocalClock::kInvalidTime)
+    if (utcSeconds == RecordedClock::kInvalidTime)
         return tr("invalid time");
     return QString::fromLatin1(m_clock.plainText(utcSeconds));
 }
@@ -159,7 +159,7 @@ ReportLine ReportContent::numberLine(const QString& label, double value, int dec
     line.unit = unit;
     line.time = time;
     line.text = QString::number(value, 'f', 1) + QLatin1Char(' ') + unit;
-    if (time != LocalClock::kInvalidTime)
+    if (time != RecordedClock::kInvalidTime)
         line.text += QLatin1String("  ") + tr("at %1").arg(timeText(time));
     return line;
 }
@@ -189,7 +189,7 @@ ReportLine ReportContent::timeLine(const QString& label, qint64 utcSeconds) cons
     ReportLine line;
     line.label = label;
     line.text = timeText(utcSeconds);
-    if (utcSeconds != LocalClock::kInvalidTime) {
+    if (utcSeconds != RecordedClock::kInvalidTime) {
         line.kind = ReportLine::Kind::Time;
         line.time = utcSeconds;
     }
@@ -207,7 +207,7 @@ QVector<ReportSection> ReportContent::sections() const
     logger.lines << textLine(tr("Serial number"), d.serialNumber);
     logger.lines << textLine(tr("Device ID"), QStringLiteral("%1").arg(d.deviceId, 3, 10, QLatin1Char('0')));
     logger.lines << textLine(tr("Description"), d.description);
-    logger.lines << textLine(tr("Logger time zone"), LocalClock::offsetText(int(d.timeZone) * 3600));
+    logger.lines << textLine(tr("Logger time zone"), RecordedClock::offsetText(int(d.timeZone) * 3600));
     logger.lines << textLine(tr("Display unit"), temperatureUnit());
     out << logger;
 
@@ -425,7 +425,7 @@ QVector<ReportLine> ReportContent::signOffLines(const SignOff& o) const
     const QString name = o.name.isEmpty() || o.name == o.user ? o.user : QStringLiteral("%1 (%2)").arg(o.name, o.user);
     return {textLine(tr("Printed name"), name),
             textLine(tr("Date and time"), timeText(o.time.isValid() ? o.time.toSecsSinceEpoch()
-                                                                    : LocalClock::kInvalidTime)),
+                                                                    : RecordedClock::kInvalidTime)),
             textLine(tr("Meaning"), meaningText(o.meaning)),
             textLine(tr("Comment"), o.comment)};
 }

@@ -2,7 +2,7 @@
 
 #include "report_global.h"
 
-#include "localclock.h"
+#include "recordedclock.h"
 
 #include <audittrail.h>
 #include <download.h>
@@ -24,7 +24,7 @@ struct REPORT_EXPORT ReportLine
     QString text;               // the value as shown (every kind)
     double number = 0;          // Number: in the display unit, rounded to `decimals`
     int decimals = 1;           // Number: 0 for a count, else the decimals of the Data sheet
-    qint64 time = LocalClock::kInvalidTime; // Time: UTC seconds; Number: when it occurred (optional)
+    qint64 time = RecordedClock::kInvalidTime; // Time: UTC seconds; Number: when it occurred (optional)
     QString unit;               // Number: "°C", "%RH", ..., or words after a count
 };
 
@@ -84,7 +84,8 @@ public:
     QString noSignOffsText() const;
     static QString meaningText(const QString& meaning); // "Reviewed", "Approved", "Rejected"
     const Summary& summary() const { return m_summary; }
-    LocalClock& clock() const { return m_clock; }
+    // The recording's clock: every time a report shows is its logger's wall clock.
+    const RecordedClock& clock() const { return m_clock; }
 
     QString title() const;
     // "ID 003, SN 1234567": who the report is about, for headers and file names.
@@ -134,7 +135,7 @@ public:
 
 private:
     ReportLine numberLine(const QString& label, double value, int decimals, const QString& unit,
-                          qint64 time = LocalClock::kInvalidTime) const;
+                          qint64 time = RecordedClock::kInvalidTime) const;
     ReportLine countLine(const QString& label, int count, const QString& text, const QString& words = QString()) const;
     ReportLine textLine(const QString& label, const QString& text) const;
     ReportLine timeLine(const QString& label, qint64 utcSeconds) const;
@@ -143,5 +144,5 @@ private:
     const Download& m_download;
     const Summary& m_summary;
     ReportRecord m_record;
-    mutable LocalClock m_clock;
+    RecordedClock m_clock;
 };

@@ -128,7 +128,7 @@ private:
 
 void writeSummary(lxw_worksheet* sheet, const ReportContent& c, const Formats& f, lxw_error& error)
 {
-    LocalClock& clock = c.clock();
+    const RecordedClock& clock = c.clock();
     worksheet_set_column(sheet, 0, 0, 30, nullptr);
     worksheet_set_column(sheet, 1, 1, 22, nullptr);
     worksheet_set_column(sheet, 2, 2, 12, nullptr);
@@ -158,7 +158,7 @@ void writeSummary(lxw_worksheet* sheet, const ReportContent& c, const Formats& f
             case ReportLine::Kind::Number:
                 w.number(row, 1, line.number, f.number(line.decimals));
                 w.text(row, 2, line.unit);
-                if (line.time != LocalClock::kInvalidTime)
+                if (line.time != RecordedClock::kInvalidTime)
                     w.number(row, 3, clock.serialDay(line.time), f.time);
                 break;
             }
@@ -336,7 +336,7 @@ ExportResult XlsxExport::write(const ReportContent& content, const QString& path
     const Summary& s = content.summary();
     const bool humidity = d.hasHumidity();
     const bool celsius = d.downloadUnit == 0;
-    LocalClock& clock = content.clock();
+    const RecordedClock& clock = content.clock();
     const double highT = activeLimit(s, AlarmKind::HighTemperature);
     const double lowT = activeLimit(s, AlarmKind::LowTemperature);
     const double highH = activeLimit(s, AlarmKind::HighHumidity);

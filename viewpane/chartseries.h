@@ -19,6 +19,7 @@ struct VIEWPANE_EXPORT ChartSeries
     QVector<double> temperature;
     QVector<double> humidity;
     QString temperatureUnit;         // "°C" or "°F"
+    QString timeZone;                // the keys' clock, "UTC+08:00" (the recording's logger's)
     bool hasHighTemp = false, hasLowTemp = false, hasHighHum = false, hasLowHum = false;
     double highTemp = 0, lowTemp = 0, highHum = 0, lowHum = 0;
 

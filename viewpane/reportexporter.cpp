@@ -1,5 +1,7 @@
 #include "reportexporter.h"
 
+#include <recordedclock.h>
+
 #include "viewpane_log.h"
 
 #include <csvexport.h>
@@ -36,11 +38,12 @@ QString safePart(const QString& text)
     return out.left(40);
 }
 
-QString stamp(qint64 utcSeconds)
+// The recording's own wall clock, as its samples are shown.
+QString stamp(const RecordedClock& clock, qint64 utcSeconds)
 {
     if (utcSeconds == Download::kInvalidTime)
         return QString();
-    return Download::toLocalDateTime(utcSeconds).toString(QStringLiteral("yyyyMMdd-HHmm"));
+    return clock.dateTime(utcSeconds).toString(QStringLiteral("yyyyMMdd-HHmm"));
 }
 
 } // namespace
@@ -51,8 +54,9 @@ QString ReportExporter::defaultFileName(const Download& d)
     const QString serial = safePart(d.device.serialNumber);
     if (!serial.isEmpty())
         parts << serial;
-    const QString first = stamp(d.firstTime());
-    const QString last = stamp(d.lastTime());
+    const RecordedClock clock = RecordedClock::of(d);
+    const QString first = stamp(clock, d.firstTime());
+    const QString last = stamp(clock, d.lastTime());
     if (!first.isEmpty())
         parts << first;
     if (!last.isEmpty() && last != first)

@@ -261,7 +261,7 @@ void SampleChart::retranslate()
     m_plot->setToolTip(tr("Arrows: read-out sample by sample; Page Up/Down: by a screen; + and -: zoom; Home: "
                           "everything"));
     m_readout->setAccessibleName(tr("Values at the cursor"));
-    m_plot->xAxis->setLabel(tr("Time"));
+    m_plot->xAxis->setLabel(m_series.timeZone.isEmpty() ? tr("Time") : tr("Time (%1)").arg(m_series.timeZone));
     const QString unit = m_series.temperatureUnit.isEmpty() ? QStringLiteral("°C") : m_series.temperatureUnit;
     m_plot->yAxis->setLabel(tr("Temperature (%1)").arg(unit));
     m_plot->yAxis2->setLabel(tr("Humidity (%RH)"));

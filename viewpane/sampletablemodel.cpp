@@ -1,5 +1,7 @@
 #include "sampletablemodel.h"
 
+#include <recordedclock.h>
+
 #include <download.h>
 
 #include <QColor>
@@ -92,8 +94,8 @@ QVariant SampleTableModel::data(const QModelIndex& index, int role) const
         case ColNumber:
             return i + 1;
         case ColTime: {
-            const QDateTime t = m_download->localTime(i);
-            return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : tr("invalid time");
+            const QByteArray t = RecordedClock::of(*m_download).plainText(m_download->times.at(i));
+            return t.isEmpty() ? tr("invalid time") : QString::fromLatin1(t);
         }
         case ColTemperature:
             return valueText(celsiusToUnit(m_download->temperatures[i], unit));
@@ -161,7 +163,7 @@ QVariant SampleTableModel::headerData(int section, Qt::Orientation orientation, 
     case ColNumber:
         return tr("No.");
     case ColTime:
-        return tr("Time");
+        return m_download ? tr("Time (%1)").arg(RecordedClock::of(*m_download).offsetText()) : tr("Time");
     case ColTemperature:
         return tr("Temperature (%1)").arg(unit == 0 ? QStringLiteral("°C") : QStringLiteral("°F"));
     case ColHumidity:

@@ -1,6 +1,7 @@
 #include "summaryview.h"
 
 #include <download.h>
+#include <recordedclock.h>
 #include <loglink.h>
 #include <summary.h>
 
@@ -15,10 +16,11 @@ QString esc(const QString& s)
     return s.toHtmlEscaped();
 }
 
-QString timeText(qint64 utc)
+// As the recording's logger showed it; the offset is named once, in the Logger table.
+QString timeText(const RecordedClock& clock, qint64 utc)
 {
-    const QDateTime t = Download::toLocalDateTime(utc);
-    return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("–");
+    const QByteArray t = clock.plainText(utc);
+    return t.isEmpty() ? QStringLiteral("–") : QString::fromLatin1(t);
 }
 
 QString durationText(qint64 seconds)
@@ -105,6 +107,8 @@ void SummaryView::changeEvent(QEvent* event)
 QString SummaryView::html(const Download& d, const Summary& s)
 {
     const quint8 unit = d.downloadUnit;
+    const RecordedClock clock = RecordedClock::of(d);
+    const auto timeText = [&clock](qint64 utc) { return ::timeText(clock, utc); };
     const QString tu = unit == 0 ? QStringLiteral("°C") : QStringLiteral("°F");
     auto temp = [unit, &tu](double c) { return QStringLiteral("%1 %2").arg(celsiusToUnit(c, unit), 0, 'f', 1).arg(tu); };
     auto hum = [](double h) { return QStringLiteral("%1 %RH").arg(h, 0, 'f', 1); };
@@ -117,7 +121,7 @@ QString SummaryView::html(const Download& d, const Summary& s)
     out += row(tr("Serial number"), esc(d.device.serialNumber));
     out += row(tr("Device ID"), esc(QStringLiteral("%1").arg(d.device.deviceId, 3, 10, QLatin1Char('0'))));
     out += row(tr("Description"), esc(d.device.description));
-    out += row(tr("Time zone"), esc(QStringLiteral("UTC%1%2").arg(d.device.timeZone >= 0 ? "+" : "").arg(d.device.timeZone)));
+    out += row(tr("Times as recorded"), esc(clock.offsetText()));
     out += QStringLiteral("</table>");
 
     out += QStringLiteral("<h4>%1</h4><table>").arg(esc(tr("Recording")));

@@ -43,25 +43,12 @@ bool Thresholds::outOfRange(double celsius, double humidity) const
     return temperatureState(celsius) != RangeState::InRange || humidityState(humidity) != RangeState::InRange;
 }
 
-QVector<qint64> wallClockSeconds(const QVector<qint64>& utcTimes)
+QVector<qint64> wallClockSeconds(const QVector<qint64>& utcTimes, const RecordedClock& clock)
 {
-    // Zone offsets change at most on quarter hours.
-    constexpr qint64 kBucket = 900;
     QVector<qint64> out(utcTimes.size());
-    qint64 lastBucket = Download::kInvalidTime;
-    int offset = 0;
     for (int i = 0; i < utcTimes.size(); ++i) {
         const qint64 t = utcTimes[i];
-        if (t == Download::kInvalidTime) {
-            out[i] = t;
-            continue;
-        }
-        const qint64 bucket = t >= 0 ? t / kBucket : (t - kBucket + 1) / kBucket;
-        if (bucket != lastBucket) {
-            offset = QDateTime::fromSecsSinceEpoch(t, Qt::LocalTime).offsetFromUtc();
-            lastBucket = bucket;
-        }
-        out[i] = t + offset;
+        out[i] = t == Download::kInvalidTime ? t : clock.wallSeconds(t);
     }
     return out;
 }
@@ -71,7 +58,9 @@ ChartSeries chartSeriesFor(const Download& download, const Summary& summary)
     ChartSeries s;
     const quint8 unit = download.downloadUnit;
     s.temperatureUnit = unit == 0 ? QStringLiteral("°C") : QStringLiteral("°F");
-    const QVector<qint64> wall = wallClockSeconds(download.times);
+    const RecordedClock clock = RecordedClock::of(download);
+    s.timeZone = clock.offsetText();
+    const QVector<qint64> wall = wallClockSeconds(download.times, clock);
 
     std::vector<int> order;
     order.reserve(size_t(wall.size()));
@@ -122,7 +111,7 @@ ChartSeries chartSeriesFor(const Download& download, const Summary& summary)
             v.append(m.time);
         return v;
     }();
-    const QVector<qint64> markWall = wallClockSeconds(markUtc);
+    const QVector<qint64> markWall = wallClockSeconds(markUtc, clock);
     for (int i = 0; i < download.marks.size(); ++i) {
         if (markWall[i] == Download::kInvalidTime)
             continue;

@@ -4,6 +4,7 @@
 #include "viewpane_global.h"
 
 #include <download.h>
+#include <recordedclock.h>
 #include <summary.h>
 
 // Where a sample lies against the enabled alarms' thresholds.
@@ -25,9 +26,9 @@ struct VIEWPANE_EXPORT Thresholds
     bool outOfRange(double celsius, double humidity) const;
 };
 
-// Wall-clock seconds of each sample as this PC shows it (its local time at that instant), counted
-// as if UTC; kInvalidTime stays invalid. The zone is asked once per quarter hour of samples.
-VIEWPANE_EXPORT QVector<qint64> wallClockSeconds(const QVector<qint64>& utcTimes);
+// Wall-clock seconds of each sample as the recording's logger showed it (the instant plus its fixed
+// offset), counted as if UTC; kInvalidTime stays invalid. This PC's zone plays no part.
+VIEWPANE_EXPORT QVector<qint64> wallClockSeconds(const QVector<qint64>& utcTimes, const RecordedClock& clock);
 
 // The chart's series for a download: samples with a valid time ordered by time, values in the
 // display unit, thresholds of the enabled alarms, the marks.

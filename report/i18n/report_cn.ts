@@ -257,10 +257,6 @@
         <translation>湿度（%1）</translation>
     </message>
     <message>
-        <source>Times in local time: %1</source>
-        <translation>时间为本地时间：%1</translation>
-    </message>
-    <message>
         <source>invalid time</source>
         <translation>无效时间</translation>
     </message>
@@ -575,6 +571,10 @@
     <message>
         <source>The logger&apos;s clock went back %1 times, first from %2 to %3 at sample %4; the duration counts only the time going forward.</source>
         <translation>记录仪时钟回退了 %1 次，第一次在第 %4 个样本处从 %2 回退到 %3；时长只计算时间向前的部分。</translation>
+    </message>
+    <message>
+        <source>Times as recorded by the logger: %1</source>
+        <translation>时间为记录仪记录的时间：%1</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,7 @@ Download makeDownload(int n, int interval, quint8 unit)
     d.device.unit = unit;
     d.device.downloadUnit = unit;
     d.device.timeZone = 1;
+    d.clockOffsetSeconds = 3600; // the logger's clock, UTC+01:00 all year
     d.device.startMode = 1;
     d.device.highTemp = 30;
     d.device.lowTemp = 2;

@@ -111,11 +111,12 @@ print(json.dumps({"header": rows[0], "rows": rows[1:]}))
              QVariantList({"No.", "Time", "Temperature (" + tu + ")", "Humidity (%RH)"}));
     const QJsonArray rows = o.value("rows").toArray();
     QCOMPARE(rows.size(), d.count());
-    // 12:00 UTC is 13:00 in winter time; on 2024-03-31 at 01:00 UTC the clocks go to 03:00.
+    // The logger's clock at UTC+01:00: 12:00 UTC is 13:00; at 01:00 UTC on 2024-03-31, when this PC's
+    // zone (Berlin) goes to 03:00, the logger's clock reads 02:00 and keeps its offset.
     QCOMPARE(rows.at(0).toArray().at(1).toString(), QStringLiteral("2024-03-30T13:00:00+01:00"));
     const int beforeChange = int((1711846800 - 1711800000) / 60) - 1;
     QCOMPARE(rows.at(beforeChange).toArray().at(1).toString(), QStringLiteral("2024-03-31T01:59:00+01:00"));
-    QCOMPARE(rows.at(beforeChange + 1).toArray().at(1).toString(), QStringLiteral("2024-03-31T03:00:00+02:00"));
+    QCOMPARE(rows.at(beforeChange + 1).toArray().at(1).toString(), QStringLiteral("2024-03-31T02:00:00+01:00"));
     for (int i : {0, 1, 777, d.count() - 1}) {
         const QJsonArray row = rows.at(i).toArray();
         QCOMPARE(row.at(0).toString().toInt(), i + 1);
@@ -169,8 +170,8 @@ print(json.dumps({"sheets": wb.sheetnames, "header": [c.value for c in data[1]],
     QCOMPARE(first.at(4).toDouble(), d.humidities.at(0));
     QVERIFY(rows.at(5).toArray().at(1).isNull());
     QCOMPARE(rows.at(5).toArray().at(3).toDouble(), d.temperatures.at(5));
-    // After the change to summer time the wall clock jumps an hour.
-    QCOMPARE(rows.at(1000).toArray().at(1).toString(), QStringLiteral("2024-03-31T06:40:00"));
+    // The logger's clock keeps UTC+01:00 after this PC's zone went to summer time: no jump.
+    QCOMPARE(rows.at(1000).toArray().at(1).toString(), QStringLiteral("2024-03-31T05:40:00"));
 
     const QJsonObject labels = o.value("labels").toObject();
     QCOMPARE(labels.value("Verdict").toString(), QStringLiteral("ALARM"));
@@ -282,7 +283,8 @@ void TestReportExports::pdfReadsBack()
                                                      {"-layout", "-f", "1", "-l", "1", path, "-"}));
     for (const QString& text : {QStringLiteral("Temperature and humidity report"), QStringLiteral("ID 007"),
                                 QStringLiteral("SN20240007"), QStringLiteral("Verdict: ALARM"),
-                                QStringLiteral("High temperature"), QStringLiteral("Europe/Berlin"),
+                                QStringLiteral("High temperature"),
+                                QStringLiteral("Times as recorded by the logger: UTC+01:00"),
                                 QStringLiteral("page 1 of %1").arg(r.pages)})
         QVERIFY2(first.contains(text), qPrintable(text + QLatin1String(" not in:\n") + first));
     const QString last = QString::fromUtf8(runTool(QStringLiteral("pdftotext"),
@@ -324,7 +326,7 @@ void TestReportExports::pdfOfLoggerWithoutHumidity()
 void TestReportExports::pdfTellsTheClockWentBack()
 {
     Download d = makeDownload(120, 60);
-    const qint64 y2000 = 946684800; // 2000-01-01 00:00:00 UTC, 01:00 in Berlin
+    const qint64 y2000 = 946684800; // 2000-01-01 00:00:00 UTC, 01:00 on the logger's clock
     for (int i = 60; i < d.times.size(); ++i)
         d.times[i] = y2000 + (i - 60) * 60;
     const Summary s = Summary::compute(d);

@@ -456,6 +456,10 @@
         <source>Low %1 %2</source>
         <translation>下限 %1 %2</translation>
     </message>
+    <message>
+        <source>Time (%1)</source>
+        <translation>时间（%1）</translation>
+    </message>
 </context>
 <context>
     <name>SampleTableModel</name>
@@ -494,6 +498,10 @@
     <message>
         <source>no reading</source>
         <translation>无读数</translation>
+    </message>
+    <message>
+        <source>Time (%1)</source>
+        <translation>时间（%1）</translation>
     </message>
 </context>
 <context>
@@ -565,10 +573,6 @@
     <message>
         <source>Description</source>
         <translation>描述</translation>
-    </message>
-    <message>
-        <source>Time zone</source>
-        <translation>时区</translation>
     </message>
     <message>
         <source>Recording</source>
@@ -757,6 +761,10 @@
     <message>
         <source>Logger clock</source>
         <translation>记录仪时钟</translation>
+    </message>
+    <message>
+        <source>Times as recorded</source>
+        <translation>时间按记录仪时钟</translation>
     </message>
 </context>
 <context>

@@ -27,26 +27,30 @@ void TestViewData::initTestCase()
 
 void TestViewData::keysAreTheWallClockAcrossADaylightSavingChange()
 {
-    // 2026-03-29 00:30 UTC is 01:30 CET; an hour later 03:30 CEST. 2026-10-25 00:30 and 01:30 UTC
-    // are both 02:30 on the wall clock.
+    // The keys are the logger's wall clock at its own fixed offset, not this PC's (Berlin's) time:
+    // 2026-03-29 00:30 UTC is 01:30 on a UTC+01:00 logger and an hour later 02:30, though Berlin
+    // skips that hour; 2026-10-25 00:30 and 01:30 UTC are 01:30 and 02:30, though Berlin repeats it.
     const qint64 spring = QDateTime(QDate(2026, 3, 29), QTime(0, 30), Qt::UTC).toSecsSinceEpoch();
     const qint64 autumn = QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC).toSecsSinceEpoch();
-    const QVector<qint64> wall = wallClockSeconds({spring, spring + 3600, Download::kInvalidTime, autumn, autumn + 3600});
+    const QVector<qint64> wall =
+        wallClockSeconds({spring, spring + 3600, Download::kInvalidTime, autumn, autumn + 3600}, RecordedClock(3600));
     auto asText = [](qint64 s) { return QDateTime::fromSecsSinceEpoch(s, Qt::UTC).toString(QStringLiteral("MM-dd HH:mm")); };
     QCOMPARE(asText(wall[0]), QStringLiteral("03-29 01:30"));
-    QCOMPARE(asText(wall[1]), QStringLiteral("03-29 03:30"));
+    QCOMPARE(asText(wall[1]), QStringLiteral("03-29 02:30"));
     QCOMPARE(wall[2], Download::kInvalidTime);
-    QCOMPARE(asText(wall[3]), QStringLiteral("10-25 02:30"));
+    QCOMPARE(asText(wall[3]), QStringLiteral("10-25 01:30"));
     QCOMPARE(asText(wall[4]), QStringLiteral("10-25 02:30"));
 
-    // In the repeated hour (02:00, 02:30, then 02:00, 02:30 again) the keys are sorted by wall
-    // clock; samples of the same wall-clock time keep their recorded order.
+    // A clock set back (02:00, 02:30, then 02:00, 02:30 again) is sorted by wall clock; samples of
+    // the same wall-clock time keep their recorded order. The series names the clock.
     Download d = syntheticDownload(4);
-    d.times = {autumn - 1800, autumn, autumn + 1800, autumn + 3600};
+    d.clockOffsetSeconds = 3600;
+    d.times = {autumn - 1800, autumn, autumn - 1800 + 60, autumn + 60};
     const ChartSeries s = chartSeriesFor(d, Summary::compute(d));
     QVERIFY(std::is_sorted(s.keys.begin(), s.keys.end()));
     QCOMPARE(s.sampleIndex, (std::vector<int>{0, 2, 1, 3}));
     QCOMPARE(s.temperature, (QVector<double>{d.temperatures[0], d.temperatures[2], d.temperatures[1], d.temperatures[3]}));
+    QCOMPARE(s.timeZone, QStringLiteral("UTC+01:00"));
 }
 
 void TestViewData::samplesInTheirOwnOrderShareTheDownloadsColumns()
@@ -100,6 +104,7 @@ void TestViewData::summarySaysTheClockWentBack()
 {
     Download d;
     d.device.interval = 60;
+    d.clockOffsetSeconds = 3600; // shown on the logger's clock, UTC+01:00
     d.times = {1767225600, 1767225660, 946684800, 946684860};
     d.temperatures = {5, 5, 5, 5};
     d.humidities = {50, 50, 50, 50};

@@ -1,4 +1,6 @@
-#include "localclock.h"
+#include "recordedclock.h"
+
+#include "download.h"
 
 #include <QDateTime>
 
@@ -66,46 +68,16 @@ char* putLocal(char* p, qint64 localSeconds, char separator)
 
 } // namespace
 
-LocalClock::LocalClock() : m_zone(QTimeZone::systemTimeZone())
+RecordedClock RecordedClock::of(const Download& download)
 {
+    return RecordedClock(download.recordedOffset());
 }
 
-LocalClock::LocalClock(const QTimeZone& zone) : m_zone(zone)
-{
-}
-
-int LocalClock::offsetAt(qint64 utcSeconds)
-{
-    if (utcSeconds >= m_from && utcSeconds < m_to)
-        return m_offset;
-    const QDateTime at = QDateTime::fromSecsSinceEpoch(utcSeconds, Qt::UTC);
-    if (!m_zone.isValid()) {
-        // No zone data at all: Qt's own local time is the best there is, one sample at a time.
-        m_offset = at.toLocalTime().offsetFromUtc();
-        return m_offset;
-    }
-    m_offset = m_zone.offsetFromUtc(at);
-    // The offset holds from this instant up to the zone's next transition. Samples come in
-    // time order, so the stretch ahead is the one that pays.
-    m_from = utcSeconds;
-    m_to = std::numeric_limits<qint64>::max();
-    if (m_zone.hasTransitions()) {
-        const QTimeZone::OffsetData next = m_zone.nextTransition(at);
-        if (next.atUtc.isValid())
-            m_to = next.atUtc.toSecsSinceEpoch();
-    } else {
-        // A zone without transition data: trust the offset for an hour, the shortest step
-        // any zone changes by.
-        m_to = (floorDiv(utcSeconds, 3600) + 1) * 3600;
-    }
-    return m_offset;
-}
-
-QByteArray LocalClock::isoText(qint64 utcSeconds)
+QByteArray RecordedClock::isoText(qint64 utcSeconds) const
 {
     if (utcSeconds == kInvalidTime)
         return QByteArray();
-    const int offset = offsetAt(utcSeconds);
+    const int offset = m_offset;
     char buf[32];
     char* p = putLocal(buf, utcSeconds + offset, 'T');
     const int minutes = offset / 60;
@@ -117,25 +89,32 @@ QByteArray LocalClock::isoText(qint64 utcSeconds)
     return QByteArray(buf, int(p - buf));
 }
 
-QByteArray LocalClock::plainText(qint64 utcSeconds)
+QByteArray RecordedClock::plainText(qint64 utcSeconds) const
 {
     if (utcSeconds == kInvalidTime)
         return QByteArray();
     char buf[32];
-    char* p = putLocal(buf, localSeconds(utcSeconds), ' ');
+    char* p = putLocal(buf, wallSeconds(utcSeconds), ' ');
     return QByteArray(buf, int(p - buf));
 }
 
-double LocalClock::serialDay(qint64 utcSeconds)
+double RecordedClock::serialDay(qint64 utcSeconds) const
 {
     if (utcSeconds == kInvalidTime)
         return std::nan("");
-    const qint64 local = localSeconds(utcSeconds);
+    const qint64 local = wallSeconds(utcSeconds);
     const qint64 days = floorDiv(local, kSecondsPerDay);
     return double(days) + kSerialDayOfEpoch + double(local - days * kSecondsPerDay) / double(kSecondsPerDay);
 }
 
-QString LocalClock::offsetText(int offsetSeconds)
+QDateTime RecordedClock::dateTime(qint64 utcSeconds) const
+{
+    if (utcSeconds == kInvalidTime)
+        return QDateTime();
+    return QDateTime::fromSecsSinceEpoch(utcSeconds, Qt::OffsetFromUTC, m_offset);
+}
+
+QString RecordedClock::offsetText(int offsetSeconds)
 {
     const int minutes = offsetSeconds / 60;
     const int absMinutes = minutes < 0 ? -minutes : minutes;
@@ -143,15 +122,4 @@ QString LocalClock::offsetText(int offsetSeconds)
         .arg(minutes < 0 ? QLatin1Char('-') : QLatin1Char('+'))
         .arg(absMinutes / 60, 2, 10, QLatin1Char('0'))
         .arg(absMinutes % 60, 2, 10, QLatin1Char('0'));
-}
-
-QString LocalClock::describe(qint64 utcSeconds) const
-{
-    const QDateTime at = utcSeconds == kInvalidTime ? QDateTime::currentDateTimeUtc()
-                                                  : QDateTime::fromSecsSinceEpoch(utcSeconds, Qt::UTC);
-    const int offset = m_zone.isValid() ? m_zone.offsetFromUtc(at) : at.toLocalTime().offsetFromUtc();
-    const QString id = m_zone.isValid() ? QString::fromUtf8(m_zone.id()) : QString();
-    if (id.isEmpty() || id.startsWith(QLatin1String("UTC")))
-        return offsetText(offset);
-    return QStringLiteral("%1, %2").arg(id, offsetText(offset));
 }
