@@ -34,7 +34,10 @@ void shoot(QWidget* widget, const QString& name)
     if (dir.isEmpty() || !widget)
         return;
     const QString lang = qEnvironmentVariable("LOGDESK_SHOT_LANG", QStringLiteral("EN"));
-    QApplication::processEvents();
+    // New lines are shown by a queued call, and laid out after that: a few rounds, so the picture
+    // is the card as the user sees it, not squeezed half-way.
+    for (int round = 0; round < 3; ++round)
+        QApplication::processEvents();
     widget->grab().save(QStringLiteral("%1/%2-overview-%3.png").arg(dir, lang.toLower(), name));
 }
 
