@@ -305,6 +305,7 @@ void TestViewpane::compareAlignsOnRealTimeAndOnTimeSinceStart()
         d.device.deviceId = quint8(20 + i);
         d.device.description = QStringLiteral("Fridge %1").arg(i + 1);
         d.device.highTemp = d.data.highTemp = 8 + (i == 2 ? 1 : 0);
+        d.downloadUnit = i == 1 ? 1 : 0; // one recorded in Fahrenheit
         d.downloadedAt = 1790000000 + i;
         for (qint64& t : d.times)
             t += shifts[i];
@@ -333,6 +334,15 @@ void TestViewpane::compareAlignsOnRealTimeAndOnTimeSinceStart()
         QVERIFY2(names.join('|').contains(QStringLiteral("ID 0%1 · CMP-%2 · Fridge %3").arg(20 + i).arg(i).arg(i + 1)),
                  qPrintable(names.join('|')));
     QVERIFY(window->plot()->graph(0)->pen().style() != window->plot()->graph(1)->pen().style());
+    // One unit on the axis: the Fahrenheit recording is drawn in the first one's Celsius, and the
+    // window says so.
+    QVERIFY(window->plot()->yAxis->label().contains(QStringLiteral("°C")));
+    for (int i = 0; i < 3; ++i) {
+        bool found = false;
+        const QCPRange values = window->plot()->graph(i)->data()->valueRange(found);
+        QVERIFY(found && values.upper < 12); // the samples stay below 10 °C, 50 °F
+    }
+    QTRY_VERIFY(window->findChild<QLabel*>(QStringLiteral("lblCompareUnit"))->isVisible());
 
     // Real time: the first samples lie as far apart as the recordings began.
     auto startOf = [&](int serial) {
