@@ -27,15 +27,12 @@ void HistoryListModel::setEntries(QList<HistoryEntry> entries)
     beginResetModel();
     m_entries = std::move(entries);
     m_uploads.clear();
-    for (const HistoryEntry& e : qAsConst(m_entries))
-        m_uploads.insert(e.filePath, PendingUploads::state(e.filePath));
     endResetModel();
 }
 
 void HistoryListModel::readUploadMarks()
 {
-    for (const HistoryEntry& e : qAsConst(m_entries))
-        m_uploads.insert(e.filePath, PendingUploads::state(e.filePath));
+    m_uploads.clear();
     if (!m_entries.isEmpty())
         emit dataChanged(index(0, ColCentral), index(m_entries.size() - 1, ColCentral));
 }
@@ -56,7 +53,7 @@ QString HistoryListModel::uploadText(UploadMark mark)
 void HistoryListModel::insertEntry(const HistoryEntry& entry)
 {
     removePaths({entry.filePath});
-    m_uploads.insert(entry.filePath, PendingUploads::state(entry.filePath));
+    m_uploads.remove(entry.filePath);
     const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), entry, &HistoryStore::listsBefore);
     const int row = int(at - m_entries.begin());
     beginInsertRows(QModelIndex(), row, row);
@@ -73,6 +70,15 @@ void HistoryListModel::removePaths(const QStringList& paths)
         m_entries.removeAt(row);
         endRemoveRows();
     }
+}
+
+// Looked for when a row is shown, not for every file of a long list.
+UploadMark HistoryListModel::uploadOf(const QString& path) const
+{
+    auto it = m_uploads.constFind(path);
+    if (it == m_uploads.constEnd())
+        it = m_uploads.insert(path, PendingUploads::state(path));
+    return *it;
 }
 
 const HistoryEntry* HistoryListModel::entryAt(int row) const
@@ -178,7 +184,7 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const
         case ColRecord:
             return integrityText(*e);
         case ColCentral:
-            return uploadText(m_uploads.value(e->filePath));
+            return uploadText(uploadOf(e->filePath));
         }
     } else if (role == Qt::ForegroundRole) {
         if (!e->readable)
@@ -187,7 +193,7 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const
             return QColor(0xc8, 0x10, 0x10);
         if (e->integrityChecked && e->integrity == IntegrityState::Modified)
             return QColor(0xc8, 0x10, 0x10);
-        if (index.column() == ColCentral && m_uploads.value(e->filePath) == UploadMark::Pending)
+        if (index.column() == ColCentral && uploadOf(e->filePath) == UploadMark::Pending)
             return QColor(0xa0, 0x60, 0x00);
     } else if (role == Qt::ToolTipRole) {
         // A tool tip that looks like markup is read as markup: a file name is no markup.

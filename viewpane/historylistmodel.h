@@ -45,5 +45,6 @@ public:
 
 private:
     QList<HistoryEntry> m_entries;
-    QHash<QString, UploadMark> m_uploads;
+    UploadMark uploadOf(const QString& path) const;
+    mutable QHash<QString, UploadMark> m_uploads; // read as rows are shown
 };

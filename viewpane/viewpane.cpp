@@ -113,6 +113,7 @@ public:
     void refreshCatalog();
     void addToCatalog(const HistorySaveResult& saved);
     void showCatalogState(const QString& selected);
+    void showCatalogInfo();
     void openSelectedHistory();
     void deleteSelectedHistory();
     // The readable downloads selected in the list, in the list's order.
@@ -427,7 +428,11 @@ void ViewpanePrivate::retranslate()
             title += QStringLiteral("   ") + download.device.description;
         titleLabel->setText(title);
     }
-    refreshCatalog();
+    // The list's words in the new language; the folder is not read again for them.
+    if (catalogPath.isEmpty())
+        historyInfo->setText(Viewpane::tr("No history folder."));
+    else
+        showCatalogInfo();
 }
 
 void Viewpane::changeEvent(QEvent* event)
@@ -493,17 +498,11 @@ void ViewpanePrivate::addToCatalog(const HistorySaveResult& saved)
     showCatalogState(selected);
 }
 
-void ViewpanePrivate::showCatalogState(const QString& selected)
+void ViewpanePrivate::showCatalogInfo()
 {
     const QList<HistoryEntry>& entries = historyModel->entries();
-    int unreadable = 0;
-    for (int i = 0; i < entries.size(); ++i) {
-        if (!entries[i].readable)
-            ++unreadable;
-        if (entries[i].filePath == selected)
-            historyView->selectRow(i);
-    }
-    const int readable = entries.size() - unreadable;
+    const int unreadable = int(std::count_if(entries.begin(), entries.end(), [](const HistoryEntry& e) { return !e.readable; }));
+    const int readable = int(entries.size()) - unreadable;
     QString info = readable == 0
         ? Viewpane::tr("No stored downloads in %1.").arg(QDir::toNativeSeparators(catalogPath))
         : Viewpane::tr("Stored downloads in %1: %n. Double-click one to open it.", nullptr, readable)
@@ -512,6 +511,16 @@ void ViewpanePrivate::showCatalogState(const QString& selected)
         info = Viewpane::tr("%1 %2", "two sentences in a row")
                    .arg(info, Viewpane::tr("Files that cannot be read: %n. Select one to see why.", nullptr, unreadable));
     historyInfo->setText(info);
+}
+
+void ViewpanePrivate::showCatalogState(const QString& selected)
+{
+    const QList<HistoryEntry>& entries = historyModel->entries();
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries[i].filePath == selected)
+            historyView->selectRow(i);
+    }
+    showCatalogInfo();
     historyView->resizeColumnToContents(HistoryListModel::ColDevice);
     historyView->resizeColumnToContents(HistoryListModel::ColPeriod);
     historyView->resizeColumnToContents(HistoryListModel::ColCount);
