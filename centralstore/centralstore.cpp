@@ -84,6 +84,29 @@ const char* const kSchemaV1[] = {
     " PRIMARY KEY (download_id, alarm))",
 };
 
+// Version 2: samples without a foreign key. Checking it costs a lookup per sample row and made a
+// million samples take three times as long to send; the samples of a download are written only
+// with it, in its transaction, and a trigger removes them when the download goes, as the key's
+// cascade did.
+const char* const kSchemaV2[] = {
+    "ALTER TABLE samples DROP CONSTRAINT IF EXISTS samples_download_id_fkey",
+    "CREATE FUNCTION logdesk_delete_samples() RETURNS trigger LANGUAGE plpgsql AS "
+    "$$BEGIN DELETE FROM samples WHERE download_id = OLD.id; RETURN OLD; END$$",
+    "CREATE TRIGGER downloads_delete_samples AFTER DELETE ON downloads FOR EACH ROW "
+    "EXECUTE FUNCTION logdesk_delete_samples()",
+};
+
+struct SchemaStep
+{
+    const char* const* statements;
+    int count;
+};
+// Step k migrates version k to k + 1 (step 0 makes version 1 in an empty database).
+const SchemaStep kSchemaSteps[] = {
+    {kSchemaV1, int(sizeof kSchemaV1 / sizeof *kSchemaV1)},
+    {kSchemaV2, int(sizeof kSchemaV2 / sizeof *kSchemaV2)},
+};
+
 struct PgResultDeleter
 {
     void operator()(PGresult* r) const { PQclear(r); }
@@ -390,18 +413,20 @@ CentralResult CentralStore::open()
         qCWarning(lcCentral).noquote() << "CentralStore::open" << result.errorText;
         return result;
     }
-    if (version < 1) {
-        for (const char* sql : kSchemaV1) {
-            if (!d->exec(sql, {}, &result)) {
+    static_assert(sizeof kSchemaSteps / sizeof *kSchemaSteps == kSchemaVersion, "one step per schema version");
+    for (int next = version + 1; next <= kSchemaVersion; ++next) {
+        const SchemaStep& step = kSchemaSteps[next - 1];
+        for (int k = 0; k < step.count; ++k) {
+            if (!d->exec(step.statements[k], {}, &result)) {
                 d->rollback();
                 return result;
             }
         }
-        if (!d->exec("INSERT INTO logdesk_schema (version) VALUES (1)", {}, &result)) {
+        if (!d->exec("INSERT INTO logdesk_schema (version) VALUES ($1)", {QByteArray::number(next)}, &result)) {
             d->rollback();
             return result;
         }
-        qCDebug(lcCentral).noquote() << "CentralStore::open made schema version 1 in" << redacted(d->url);
+        qCDebug(lcCentral).noquote() << "CentralStore::open made schema version" << next << "in" << redacted(d->url);
     }
     if (!d->exec("COMMIT", {}, &result))
         return result;

@@ -56,7 +56,7 @@ struct CentralEntry
 class CentralStore
 {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     // url: a libpq connection string or postgresql:// URI. Passwords may also come from PGPASSWORD
     // or ~/.pgpass, as libpq finds them.

@@ -15,6 +15,7 @@ class TestCentralStore : public QObject
 private slots:
     void initTestCase();
     void schemaMadeOnceAndReused();
+    void olderSchemaIsMigratedAndDeletingADownloadTakesItsSamples();
     void uploadReadsBackEverySampleWithExactInstants();
     void sameRecordingKeptOnceAndALongerOneReplacesIt();
     void serverGoneMidUploadLeavesNothingAndThePendingOneIsSentLater();
@@ -87,11 +88,36 @@ void TestCentralStore::schemaMadeOnceAndReused()
         QVERIFY2(r.ok, qPrintable(r.errorText));
     }
     QCOMPARE(m_server.sql(QStringLiteral("SELECT count(*), max(version) FROM logdesk_schema"), "schema_once"),
-             QByteArray("1|1"));
+             QByteArray("2|2"));
     QCOMPARE(m_server.sql(QStringLiteral("SELECT count(*) FROM pg_tables WHERE tablename IN "
                                          "('loggers', 'downloads', 'samples', 'alarms')"),
                           "schema_once"),
              QByteArray("4"));
+}
+
+// A store set up by version 1 (samples with a foreign key) is brought to version 2, and a download
+// removed by hand, or replaced, still takes its samples with it.
+void TestCentralStore::olderSchemaIsMigratedAndDeletingADownloadTakesItsSamples()
+{
+    const QString url = m_server.createDatabase(QStringLiteral("migrate"));
+    QVERIFY(CentralStore(url).open().ok);
+    QVERIFY(!m_server.sql(QStringLiteral("DROP TRIGGER downloads_delete_samples ON downloads; "
+                                         "DROP FUNCTION logdesk_delete_samples(); "
+                                         "ALTER TABLE samples ADD CONSTRAINT samples_download_id_fkey FOREIGN KEY "
+                                         "(download_id) REFERENCES downloads(id) ON DELETE CASCADE; "
+                                         "DELETE FROM logdesk_schema WHERE version = 2"),
+                          "migrate")
+                 .isNull());
+    const CentralResult sent = send(url, recording(50));
+    QVERIFY2(sent.ok, qPrintable(sent.errorText));
+    QCOMPARE(m_server.sql(QStringLiteral("SELECT max(version), (SELECT count(*) FROM pg_constraint WHERE conname = "
+                                         "'samples_download_id_fkey') FROM logdesk_schema"),
+                          "migrate"),
+             QByteArray("2|0"));
+    QVERIFY(send(url, recording(80)).ok); // replaces the shorter one
+    QCOMPARE(m_server.sql(QStringLiteral("SELECT count(*) FROM samples"), "migrate"), QByteArray("80"));
+    QVERIFY(!m_server.sql(QStringLiteral("DELETE FROM downloads"), "migrate").isNull());
+    QCOMPARE(m_server.sql(QStringLiteral("SELECT count(*) FROM samples"), "migrate"), QByteArray("0"));
 }
 
 void TestCentralStore::uploadReadsBackEverySampleWithExactInstants()
@@ -225,7 +251,7 @@ void TestCentralStore::newerSchemaIsRefused()
 {
     const QString url = m_server.createDatabase(QStringLiteral("newer"));
     QVERIFY(CentralStore(url).open().ok);
-    QVERIFY(!m_server.sql(QStringLiteral("INSERT INTO logdesk_schema VALUES (2)"), "newer").isNull());
+    QVERIFY(!m_server.sql(QStringLiteral("INSERT INTO logdesk_schema VALUES (3)"), "newer").isNull());
     const CentralResult r = send(url, recording(10));
     QVERIFY(!r.ok);
     QCOMPARE(r.error, CentralError::NewerSchema);
