@@ -105,6 +105,14 @@ void writeSignOff(JsonWriter& w, const SignOff& o)
     w.value(o.comment);
 }
 
+QString noHistoryFileText(const QString& file, const QString& folder)
+{
+    const bool bare = !file.contains(QLatin1Char('/')) && !file.contains(QLatin1Char('\\'));
+    return bare ? QStringLiteral("no history file %1 (looked in %2, then in the working folder)")
+                      .arg(file, QDir::toNativeSeparators(folder))
+                : QStringLiteral("no history file %1").arg(file);
+}
+
 void writeIntegrity(JsonWriter& w, const HistoryIntegrity& i)
 {
     w.key("state");
@@ -272,8 +280,7 @@ int compareHistory(const CliOptions& options, const QString& folder, QIODevice* 
     for (const QString& file : options.historyFiles) {
         const QString path = resolveFile(file, folder);
         if (path.isEmpty()) {
-            message(err, QStringLiteral("no history file %1 (looked as given and in %2)")
-                             .arg(file, QDir::toNativeSeparators(folder)));
+            message(err, noHistoryFileText(file, folder));
             return ExitHistory;
         }
         paths << path;
@@ -416,8 +423,7 @@ int runHistoryCommand(const CliOptions& options, QIODevice* out, QIODevice* err)
 
     const QString path = resolveFile(options.historyFile, folder);
     if (path.isEmpty()) {
-        message(err, QStringLiteral("no history file %1 (looked as given and in %2)")
-                         .arg(options.historyFile, QDir::toNativeSeparators(folder)));
+        message(err, noHistoryFileText(options.historyFile, folder));
         return ExitHistory;
     }
 
