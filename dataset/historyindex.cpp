@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kApplicationId = 0x4C474449; // "LGDI"
-constexpr int kIndexVersion = 1;
+constexpr int kIndexVersion = 2;
 // Another process writing the index holds it for a few milliseconds; past this the index is
 // left alone and the files are read instead.
 constexpr int kBusyTimeoutMs = 250;
@@ -214,17 +214,30 @@ struct Row
     static QVariant real(double v) { return std::isnan(v) ? QVariant() : QVariant(v); }
     static QVariant text(const QString& s) { return s.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(s); }
 
+    // Over the values' types and bytes: a number is its eight bytes, a text its length and UTF-16.
     quint32 checksum() const
     {
         QByteArray bytes;
+        bytes.reserve(64 * values.size());
+        auto put = [&bytes](char tag, const void* data, int size) {
+            bytes += tag;
+            bytes.append(static_cast<const char*>(data), size);
+        };
         for (const QVariant& v : values) {
-            if (v.isNull())
-                bytes += '\x01';
-            else if (v.type() == QVariant::Double)
-                bytes += QByteArray::number(v.toDouble(), 'g', 17);
-            else
-                bytes += v.toString().toUtf8();
-            bytes += '\0';
+            if (v.isNull()) {
+                bytes += 'N';
+            } else if (v.userType() == QMetaType::Double) {
+                const double d = v.toDouble();
+                put('R', &d, sizeof d);
+            } else if (v.userType() == QMetaType::QString) {
+                const QString s = v.toString();
+                const qint32 size = qint32(s.size());
+                put('T', &size, sizeof size);
+                bytes.append(reinterpret_cast<const char*>(s.utf16()), size * 2);
+            } else {
+                const qint64 i = v.toLongLong();
+                put('I', &i, sizeof i);
+            }
         }
         return samplecodec::crc32(bytes);
     }
