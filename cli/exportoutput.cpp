@@ -76,6 +76,15 @@ void writeSummaryJson(JsonWriter& w, const Download& download, const Summary& s)
     } else {
         w.null();
     }
+    // The logger's clock read at the download minus the PC's (both in the logger's zone), and
+    // whether it is off by more than a few minutes; null when the clock was not read.
+    w.key("clockAheadSeconds");
+    if (s.clockChecked)
+        w.value(s.clockAheadSeconds);
+    else
+        w.null();
+    w.key("clockWrong");
+    w.value(s.clockWrong());
     w.newline();
     w.key("temperature");
     if (s.temperature.isValid()) {

@@ -137,6 +137,11 @@ FinishedDownload DownloadPolicy::finish(const DownloadFacts& facts, const QStrin
                           .arg(requestList(facts.unanswered));
     if (!r.limitsKnown)
         r.warnings << QStringLiteral("the recording's alarm settings were not read, so there is no verdict");
+    if (r.summary.clockWrong())
+        r.warnings << QStringLiteral("the logger's clock was %1 s %2 this PC's at the download (both in the logger's "
+                                     "time zone): the logger's clock or its time zone is wrong, and so are its times")
+                          .arg(qAbs(r.summary.clockAheadSeconds))
+                          .arg(r.summary.clockAheadSeconds > 0 ? QStringLiteral("ahead of") : QStringLiteral("behind"));
 
     if (historyFolder.isEmpty())
         return r;

@@ -207,6 +207,14 @@ Summary Summary::compute(const Download& download)
         }
         previous = t;
     }
+    // The clock the settings read at the download: its wall clock (the decoder's fields) minus the
+    // logger's offset, against the PC's clock when the download ended.
+    const QDateTime loggerNow = download.device.deviceTime;
+    if (loggerNow.isValid() && loggerNow.date().isValid() && download.downloadedAt != Download::kInvalidTime) {
+        const qint64 wall = QDateTime(loggerNow.date(), loggerNow.time(), Qt::UTC).toSecsSinceEpoch();
+        s.clockChecked = true;
+        s.clockAheadSeconds = wall - Download::clockOffsetOf(download.device) - download.downloadedAt;
+    }
     s.temperature = quantityStats(download.temperatures, download.times);
     if (download.hasHumidity())
         s.humidity = quantityStats(download.humidities, download.times);

@@ -95,6 +95,14 @@ public:
     qint64 clockJumpTo = Download::kInvalidTime;     // the time after it
     bool clockJumped() const { return clockJumps > 0; }
 
+    // The logger's clock as read at the download against this PC's clock then, both in the
+    // logger's zone: a difference of more than a few minutes means the logger's clock or its zone
+    // setting is wrong, and so are the times it recorded.
+    static constexpr qint64 kClockToleranceSeconds = 180;
+    bool clockChecked = false;  // the settings gave the logger's clock and the download time is known
+    qint64 clockAheadSeconds = 0; // the logger's clock minus the PC's; negative: behind
+    bool clockWrong() const { return clockChecked && qAbs(clockAheadSeconds) > kClockToleranceSeconds; }
+
     QuantityStats temperature;
     QuantityStats humidity;                      // count 0 for a logger without humidity
 

@@ -225,6 +225,11 @@ QVector<ReportSection> ReportContent::sections() const
     recording.lines << textLine(tr("Duration"), durationText(s.durationSeconds()));
     if (s.clockJumped())
         recording.lines << textLine(tr("Logger clock"), clockJumpShortText());
+    if (s.clockWrong())
+        recording.lines << textLine(tr("Logger clock at download"),
+                                    (s.clockAheadSeconds > 0 ? tr("%1 ahead of the PC: the clock or its time zone is wrong")
+                                                             : tr("%1 behind the PC: the clock or its time zone is wrong"))
+                                        .arg(durationText(qAbs(s.clockAheadSeconds))));
     if (m_download.announcedCount > 0 && m_download.announcedCount != s.count)
         recording.lines << countLine(tr("Samples"), s.count,
                                      tr("%1 of %2 announced by the logger").arg(s.count).arg(m_download.announcedCount),

@@ -23,6 +23,19 @@ QString timeText(const RecordedClock& clock, qint64 utc)
     return t.isEmpty() ? QStringLiteral("–") : QString::fromLatin1(t);
 }
 
+QString durationText(qint64 seconds);
+
+QString clockOffText(qint64 aheadSeconds)
+{
+    const QString by = durationText(qAbs(aheadSeconds));
+    return aheadSeconds > 0 ? SummaryView::tr("%1 ahead of this PC's clock at the download: the logger's clock or its "
+                                              "time zone is wrong")
+                                  .arg(by)
+                            : SummaryView::tr("%1 behind this PC's clock at the download: the logger's clock or its "
+                                              "time zone is wrong")
+                                  .arg(by);
+}
+
 QString durationText(qint64 seconds)
 {
     const qint64 d = seconds / 86400, h = seconds % 86400 / 3600, m = seconds % 3600 / 60, s = seconds % 60;
@@ -122,6 +135,9 @@ QString SummaryView::html(const Download& d, const Summary& s)
     out += row(tr("Device ID"), esc(QStringLiteral("%1").arg(d.device.deviceId, 3, 10, QLatin1Char('0'))));
     out += row(tr("Description"), esc(d.device.description));
     out += row(tr("Times as recorded"), esc(clock.offsetText()));
+    if (s.clockWrong())
+        out += row(tr("Logger clock"), QStringLiteral("<span style=\"color:#b00020\">%1</span>")
+                                           .arg(esc(clockOffText(s.clockAheadSeconds))));
     out += QStringLiteral("</table>");
 
     out += QStringLiteral("<h4>%1</h4><table>").arg(esc(tr("Recording")));

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <ctime>
+
 #include <cmath>
 #include <limits>
 
@@ -45,6 +47,8 @@ private slots:
     void durationsFollowTheSampleTimes_data();
     void durationsFollowTheSampleTimes();
     void clockThatJumpsBack();
+    void loggerClockAgainstThePcs_data();
+    void loggerClockAgainstThePcs();
     void recordingLimitsJudgeThoughTheSettingsChanged();
     void unreadableValuesAreNoReadings();
     void loggerWithoutHumidityHasNoHumidityFigures();
@@ -277,6 +281,47 @@ void TestSummary::durationsFollowTheSampleTimes()
 // A battery change resets the logger's clock: 2026 and then 2000 in one file. The duration is the
 // time the samples cover, never negative; the jump is found, counted and placed; the alarms still
 // judge every sample.
+void TestSummary::loggerClockAgainstThePcs_data()
+{
+    QTest::addColumn<int>("timeZone");     // the logger's setting, hours
+    QTest::addColumn<QTime>("loggerTime"); // its clock as read, on 2024-03-31
+    QTest::addColumn<QByteArray>("pcZone");
+    QTest::addColumn<qint64>("ahead");
+    QTest::addColumn<bool>("wrong");
+    // The download ended at 2024-03-31 06:00:00 UTC, after Berlin's change to summer time.
+    QTest::newRow("right, UTC+01:00 on a Berlin PC in summer time") << 1 << QTime(7, 0) << QByteArray("Europe/Berlin") << qint64(0) << false;
+    QTest::newRow("right, UTC+08:00 on a New York PC") << 8 << QTime(14, 0, 30) << QByteArray("America/New_York") << qint64(30) << false;
+    QTest::newRow("two minutes behind is tolerated") << 1 << QTime(6, 58) << QByteArray("Asia/Shanghai") << qint64(-120) << false;
+    QTest::newRow("ten minutes ahead") << 1 << QTime(7, 10) << QByteArray("Europe/Berlin") << qint64(600) << true;
+    QTest::newRow("set to the PC's summer time but zone UTC+01:00") << 1 << QTime(8, 0) << QByteArray("Europe/Berlin") << qint64(3600) << true;
+}
+
+// The logger's clock read at the download against the PC's, both in the logger's zone: more than a
+// few minutes apart, the summary says the clock or its zone is wrong, whatever this PC's zone.
+void TestSummary::loggerClockAgainstThePcs()
+{
+    QFETCH(int, timeZone);
+    QFETCH(QTime, loggerTime);
+    QFETCH(QByteArray, pcZone);
+    QFETCH(qint64, ahead);
+    QFETCH(bool, wrong);
+    qputenv("TZ", pcZone);
+    tzset();
+    Download d;
+    d.device.timeZone = qint8(timeZone);
+    d.device.deviceTime = QDateTime(QDate(2024, 3, 31), loggerTime, Qt::LocalTime); // as the decoder gives it
+    d.downloadedAt = QDateTime(QDate(2024, 3, 31), QTime(6, 0), Qt::UTC).toSecsSinceEpoch();
+    const Summary s = Summary::compute(d);
+    QVERIFY(s.clockChecked);
+    QCOMPARE(s.clockAheadSeconds, ahead);
+    QCOMPARE(s.clockWrong(), wrong);
+    qunsetenv("TZ");
+    tzset();
+
+    d.device.deviceTime = QDateTime();
+    QVERIFY(!Summary::compute(d).clockChecked);
+}
+
 void TestSummary::clockThatJumpsBack()
 {
     constexpr qint64 k2026 = 1767225600; // 2026-01-01 00:00:00 UTC

@@ -576,6 +576,18 @@
         <source>Times as recorded by the logger: %1</source>
         <translation>时间为记录仪记录的时间：%1</translation>
     </message>
+    <message>
+        <source>Logger clock at download</source>
+        <translation>下载时的记录仪时钟</translation>
+    </message>
+    <message>
+        <source>%1 ahead of the PC: the clock or its time zone is wrong</source>
+        <translation>比电脑快 %1：记录仪时钟或其时区设置有误</translation>
+    </message>
+    <message>
+        <source>%1 behind the PC: the clock or its time zone is wrong</source>
+        <translation>比电脑慢 %1：记录仪时钟或其时区设置有误</translation>
+    </message>
 </context>
 <context>
     <name>XlsxExport</name>

@@ -766,6 +766,14 @@
         <source>Times as recorded</source>
         <translation>时间按记录仪时钟</translation>
     </message>
+    <message>
+        <source>%1 ahead of this PC&apos;s clock at the download: the logger&apos;s clock or its time zone is wrong</source>
+        <translation>下载时比本电脑时钟快 %1：记录仪时钟或其时区设置有误</translation>
+    </message>
+    <message>
+        <source>%1 behind this PC&apos;s clock at the download: the logger&apos;s clock or its time zone is wrong</source>
+        <translation>下载时比本电脑时钟慢 %1：记录仪时钟或其时区设置有误</translation>
+    </message>
 </context>
 <context>
     <name>Viewpane</name>
