@@ -11,7 +11,8 @@
 # Environment: CPUS (taskset core list, default 2,3), REPEAT (runs of each measure, default 5),
 # REPEAT_BEFORE (the same for the earlier build, default REPEAT), SIZES (History sizes, default
 # "0 2000 10000"), CACHE (made-up History folders, kept between runs, default
-# /tmp/logdesk-bench-history2), BIG (samples of the files opened, default "1000000 4000000").
+# /tmp/logdesk-bench-history2), BIG (samples of the files opened, default "1000000 4000000"; empty
+# for none).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -22,7 +23,7 @@ repeat="${REPEAT:-5}"
 repeat_before="${REPEAT_BEFORE:-$repeat}"
 sizes="${SIZES:-0 2000 10000}"
 cache="${CACHE:-/tmp/logdesk-bench-history2}"
-big="${BIG:-1000000 4000000}"
+big="${BIG-1000000 4000000}"
 
 if [ ! -f "$after/build.ninja" ]; then
   cmake -S "$root" -B "$after" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOGDESK_TESTS=OFF >/dev/null
@@ -159,6 +160,7 @@ for samples in $big; do
   mkdir -p "$work/big$samples"
   file="$work/big$samples/ID1_BIG1_$samples.d"
   "$after/bin/bench_desk" make-file "$file" "$samples"
+  sleep 4
   # Listed once, so the open meets the folder as a user's History.
   "$after/bin/logdesk-cli" --history-dir "$work/big$samples" history list >/dev/null 2>&1 || true
   for b in "${builds[@]}"; do
