@@ -30,6 +30,8 @@ OptionDialog::OptionDialog(QWidget* parent) : QDialog(parent, Qt::WindowFlags())
     edtDatabase->setPlaceholderText(QStringLiteral("postgresql://user@host/logdesk"));
     edtDatabase->setAccessibleName(tr("Central store address"));
     edtDatabase->setClearButtonEnabled(true);
+    // Room for a whole address such as postgresql://dock1@qa-db.example:5432/logdesk.
+    edtDatabase->setMinimumWidth(edtDatabase->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 46);
     auto* databaseLabel = new QLabel(tr("Central store (PostgreSQL)"), this);
     databaseLabel->setBuddy(edtDatabase);
     form->addRow(databaseLabel, edtDatabase);
@@ -49,7 +51,6 @@ OptionDialog::OptionDialog(QWidget* parent) : QDialog(parent, Qt::WindowFlags())
                                  this);
     lblDatabaseNote->setObjectName(QStringLiteral("lblDatabaseNote"));
     lblDatabaseNote->setWordWrap(true);
-    form->addRow(lblDatabaseNote);
 
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
 
@@ -68,9 +69,11 @@ OptionDialog::OptionDialog(QWidget* parent) : QDialog(parent, Qt::WindowFlags())
 
     auto* layout = new QVBoxLayout;
     layout->addLayout(form);
+    // Below the form, not in it: a wrapped text in a form row lets the form shrink below its fields.
+    layout->addWidget(lblDatabaseNote);
     layout->addLayout(buttons);
     setLayout(layout);
-    setMinimumWidth(520);
+    setMinimumWidth(qMax(560, form->minimumSize().width() + 24));
 
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
