@@ -7,7 +7,6 @@
 
 #include <csvexport.h>
 #include <exportfile.h>
-#include <recordedclock.h>
 #include <pdfreport.h>
 #include <reportcontent.h>
 #include <summary.h>
@@ -188,34 +187,6 @@ QString checkExportTargets(const CliOptions& options, bool checkCsv, const QStri
     return QString();
 }
 
-bool writeDownloadCsv(QIODevice* out, const Download& d)
-{
-    constexpr int kFlushSize = 64 * 1024;
-    QByteArray buffer("time,temperature,humidity\n");
-    buffer.reserve(kFlushSize + 128);
-    const RecordedClock clock = RecordedClock::of(d);
-    const int n = d.count();
-    for (int i = 0; i < n; ++i) {
-        QByteArray time = clock.plainText(d.times.at(i));
-        if (!time.isEmpty())
-            time[10] = 'T';
-        buffer.append(time);
-        buffer.append(',');
-        if (std::isfinite(d.temperatures.at(i)))
-            buffer.append(JsonWriter::formatDouble(d.temperatures.at(i)));
-        buffer.append(',');
-        if (std::isfinite(d.humidities.at(i)))
-            buffer.append(JsonWriter::formatDouble(d.humidities.at(i)));
-        buffer.append('\n');
-        if (buffer.size() >= kFlushSize) {
-            if (out->write(buffer) != buffer.size())
-                return false;
-            buffer.clear();
-        }
-    }
-    return out->write(buffer) == buffer.size();
-}
-
 QStringList writeExports(const Download& download, const Summary& summary, const CliOptions& options, bool writeCsv,
                          QIODevice* err, const QString& historyFile, const ReportRecord* record)
 {
@@ -234,7 +205,8 @@ QStringList writeExports(const Download& download, const Summary& summary, const
         ExportFile file(options.csvFile);
         if (file.open()) {
             errno = 0;
-            if (!writeDownloadCsv(file.device(), download))
+            // The window's CSV format: numbered rows, times in ISO 8601 with the logger's offset.
+            if (!CsvExport::writeTo(file.device(), content, ExportProgress()))
                 file.setWriteError(errno);
             if (file.commit())
                 written(options.csvFile, QStringLiteral("csv"));

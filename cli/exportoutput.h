@@ -29,7 +29,4 @@ QStringList writeExports(const Download& download, const Summary& summary, const
                          QIODevice* err, const QString& historyFile = QString(),
                          const ReportRecord* record = nullptr);
 
-// The samples of a download in the tool's CSV form (the same as download --csv): a header
-// "time,temperature,humidity", the local time as yyyy-MM-ddTHH:mm:ss (empty when invalid), degrees
-// Celsius, %RH. False when writing failed.
-bool writeDownloadCsv(QIODevice* out, const Download& download);
+

@@ -175,14 +175,18 @@ JSON:
   of range adding up to the delay, a delay of 0 on the first sample out of range.
 
 CSV (--csv):
-  a header line "time,temperature,humidity", then one line per sample: the time as
-  yyyy-MM-ddTHH:mm:ss (empty when the logger's time stamp could not be read), the temperature
-  in degrees Celsius, the humidity in %RH; "\n" line ends, UTF-8. The file is written only
-  when the samples were imported; a device or pipe given as FILE is written in place.
+  download --csv keeps its older columns for scripts: a header line "time,temperature,humidity",
+  then one line per sample: the logger's clock as written, yyyy-MM-ddTHH:mm:ss without an
+  offset (empty when the time stamp could not be read), the temperature in degrees Celsius, the
+  humidity in %RH. history export --csv writes the window's CSV format: the header No.,Time,
+  Temperature (°C),Humidity (%RH) (the display unit; no humidity column for a logger without
+  one), then per sample its number, its time in ISO 8601 with the logger's offset
+  (2024-03-31T01:00:00+01:00) and the values. Both: "\n" line ends, UTF-8; written only when the
+  samples were imported; a device or pipe given as FILE is written in place.
 
 Spreadsheet and PDF (--xlsx, --pdf):
   in the unit the logger displayed at the download (degrees Celsius or Fahrenheit) and %RH,
-  times in the computer's local time zone (named on every PDF page). Every output file is
+  times as the logger recorded them, at its offset from UTC (named on every PDF page). Every output file is
   written to a temporary file beside it and renamed into place when complete, so a failed
   export leaves the old file (or none); a device or pipe given as FILE is written in place.
 

@@ -162,7 +162,12 @@ void TestCliHistory::historyListShowExportDelete()
     QFile csvFile(csv);
     QVERIFY(csvFile.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = csvFile.readAll().split('\n');
-    QCOMPARE(lines.first(), QByteArray("time,temperature,humidity"));
+    // The window's CSV format, times with the logger's offset.
+    QVERIFY2(lines.first().startsWith("No.,Time,Temperature ("), lines.first());
+    QVERIFY2(QRegularExpression(QStringLiteral("^1,\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d,"))
+                 .match(QString::fromLatin1(lines.at(1)))
+                 .hasMatch(),
+             lines.at(1));
     QCOMPARE(lines.size(), 1500 + 2);
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {"-l", "1", pdf, "-"});
