@@ -279,6 +279,8 @@ void TestMainWindowDataView::secondDownloadReusesTheView()
     QCOMPARE(m_window->findChildren<Viewpane*>().size(), 1);
     QVERIFY(button("btnExport")->isEnabled());
     QCOMPARE(historyFiles().size(), 1); // the same recording: the newer download replaced the older
+    m_window->resize(1280, 860);
+    shoot(m_window.get(), QStringLiteral("dataview-window"));
 }
 
 void TestMainWindowDataView::cancelDuringTheVolumeWait()
