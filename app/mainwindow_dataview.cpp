@@ -137,6 +137,10 @@ void MainWindow::instrumReadStoreDataCompleted()
         view->takeDownload();
         reason = view->failureReason();
     }
+    // Downloads still waiting for the central store are tried again after every download; one the
+    // view just saved has started that already.
+    if (!m_centralUpload->isRunning())
+        m_centralUpload->sync(historyDir());
     QCoreApplication::processEvents();
 
     const int announced = m_loglink->getDataParam().recordCount;
