@@ -8,6 +8,7 @@
 #include <csvexport.h>
 #include <exportfile.h>
 #include <pdfreport.h>
+#include <recordedclock.h>
 #include <reportcontent.h>
 #include <summary.h>
 #include <xlsxexport.h>
@@ -22,22 +23,28 @@ namespace {
 const char* const kAlarmKeys[kAlarmKindCount] = {"highTemperature", "lowTemperature", "highHumidity",
                                                  "lowHumidity"};
 
-void timeValue(JsonWriter& w, qint64 utcSeconds)
+// A sample's time as the logger recorded it, in ISO 8601 with its offset ("2024-03-31T01:00:00+01:00"),
+// so a program reading it knows the instant; null for an invalid time.
+void timeValue(JsonWriter& w, const RecordedClock& clock, qint64 utcSeconds)
 {
-    w.value(Download::toLocalDateTime(utcSeconds));
+    const QByteArray text = clock.isoText(utcSeconds);
+    if (text.isEmpty())
+        w.null();
+    else
+        w.value(QString::fromLatin1(text));
 }
 
-void writeQuantity(JsonWriter& w, const QuantityStats& q)
+void writeQuantity(JsonWriter& w, const RecordedClock& clock, const QuantityStats& q)
 {
     w.beginObject();
     w.key("minimum");
     w.value(q.minimum);
     w.key("minimumTime");
-    timeValue(w, q.minimumTime);
+    timeValue(w, clock, q.minimumTime);
     w.key("maximum");
     w.value(q.maximum);
     w.key("maximumTime");
-    timeValue(w, q.maximumTime);
+    timeValue(w, clock, q.maximumTime);
     w.key("average");
     w.value(q.average);
 }
@@ -46,6 +53,7 @@ void writeQuantity(JsonWriter& w, const QuantityStats& q)
 
 void writeSummaryJson(JsonWriter& w, const Download& download, const Summary& s)
 {
+    const RecordedClock clock = RecordedClock::of(download);
     w.beginObject();
     w.key("count");
     w.value(qint64(s.count));
@@ -54,9 +62,9 @@ void writeSummaryJson(JsonWriter& w, const Download& download, const Summary& s)
     w.key("intervalSeconds");
     w.value(qint64(s.intervalSeconds));
     w.key("firstTime");
-    timeValue(w, s.firstTime);
+    timeValue(w, clock, s.firstTime);
     w.key("lastTime");
-    timeValue(w, s.lastTime);
+    timeValue(w, clock, s.lastTime);
     w.key("durationSeconds");
     w.value(s.durationSeconds());
     // Where the logger's clock went back: how often, and the first place (its sample, from 0).
@@ -68,9 +76,9 @@ void writeSummaryJson(JsonWriter& w, const Download& download, const Summary& s)
         w.key("index");
         w.value(qint64(s.clockJumpIndex));
         w.key("from");
-        timeValue(w, s.clockJumpFrom);
+        timeValue(w, clock, s.clockJumpFrom);
         w.key("to");
-        timeValue(w, s.clockJumpTo);
+        timeValue(w, clock, s.clockJumpTo);
         w.endObject();
     } else {
         w.null();
@@ -87,7 +95,7 @@ void writeSummaryJson(JsonWriter& w, const Download& download, const Summary& s)
     w.newline();
     w.key("temperature");
     if (s.temperature.isValid()) {
-        writeQuantity(w, s.temperature);
+        writeQuantity(w, clock, s.temperature);
         w.key("mkt");
         if (s.mktValid)
             w.value(s.mkt);
@@ -100,7 +108,7 @@ void writeSummaryJson(JsonWriter& w, const Download& download, const Summary& s)
     w.newline();
     w.key("humidity");
     if (download.hasHumidity() && s.humidity.isValid()) {
-        writeQuantity(w, s.humidity);
+        writeQuantity(w, clock, s.humidity);
         w.endObject();
     } else {
         w.null();
@@ -143,7 +151,7 @@ void writeSummaryJson(JsonWriter& w, const Download& download, const Summary& s)
         w.value(qint64(a.totalSeconds));
         w.key("firstTime");
         if (a.firstIndex >= 0)
-            timeValue(w, a.firstTime);
+            timeValue(w, clock, a.firstTime);
         else
             w.null();
         w.key("verdict");

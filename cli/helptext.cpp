@@ -172,7 +172,10 @@ JSON:
   "firstTime" (null when never out of range) and "verdict"; and the overall "verdict". A
   verdict is "OK", "ALARM" or "UNKNOWN" (the settings or the alarm information were not read):
   Single mode alarms on one excursion lasting at least the delay, Accumulation on the time out
-  of range adding up to the delay, a delay of 0 on the first sample out of range.
+  of range adding up to the delay, a delay of 0 on the first sample out of range. The summary's
+  times are the logger's clock in ISO 8601 with its offset (2024-03-31T01:00:00+01:00);
+  "clockAheadSeconds" is the logger's clock at the download minus this computer's (null when not
+  read) and "clockWrong" true beyond three minutes (its clock or time zone is wrong).
 
 CSV (--csv):
   download --csv keeps its older columns for scripts: a header line "time,temperature,humidity",

@@ -153,6 +153,12 @@ void TestCliHistory::historyListShowExportDelete()
     run = runCli({"history", "show", file, "--history-dir", m_history});
     QVERIFY2(run.finished && run.exitCode == 0, run.describe());
     QCOMPARE(run.json().value("summary").toObject().value("count").toInt(), 1500);
+    // Times a program reads carry the logger's offset.
+    const QString firstTime = run.json().value("summary").toObject().value("firstTime").toString();
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d$"))
+                 .match(firstTime)
+                 .hasMatch(),
+             qPrintable(firstTime));
     QCOMPARE(run.json().value("device").toObject().value("serialNumber").toString(), good.value("serialNumber").toString());
 
     const QString csv = m_dir.filePath(QStringLiteral("h.csv"));
