@@ -164,12 +164,12 @@ public:
 
 QVariant timeValue(const QDateTime& t)
 {
-    return t.isValid() ? QVariant(t.toMSecsSinceEpoch()) : QVariant(QVariant::LongLong);
+    return t.isValid() ? QVariant(t.toMSecsSinceEpoch()) : QVariant();
 }
 
 QVariant secondsValue(qint64 t)
 {
-    return t == Download::kInvalidTime ? QVariant(QVariant::LongLong) : QVariant(t);
+    return t == Download::kInvalidTime ? QVariant() : QVariant(t);
 }
 
 QVector<QPair<QString, QVariant>> deviceFields(const DeviceParam& p)
@@ -347,13 +347,14 @@ using Values = QHash<QString, QVariant>;
 
 bool isInteger(const QVariant& v)
 {
-    return v.type() == QVariant::LongLong || v.type() == QVariant::Int || v.type() == QVariant::ULongLong
-        || v.type() == QVariant::UInt;
+    const int type = v.userType();
+    return type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::ULongLong
+        || type == QMetaType::UInt;
 }
 
 bool isReal(const QVariant& v)
 {
-    return v.type() == QVariant::Double || isInteger(v);
+    return v.userType() == QMetaType::Double || isInteger(v);
 }
 
 class Reader
@@ -501,7 +502,7 @@ public:
         const QVariant x = v.value(QLatin1String(name));
         if (!x.isValid())
             return true;
-        if (x.type() != QVariant::String)
+        if (x.userType() != QMetaType::QString)
             return damaged(QStringLiteral("The field %1 is not a text.").arg(QLatin1String(name)));
         *field = x.toString();
         return true;

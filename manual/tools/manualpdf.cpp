@@ -136,10 +136,22 @@ QImage headerTile(const QImage &glyph)
     return tile;
 }
 
+// Whether the format asks for a monospace family, by the single family or the list of them.
+bool namesMonospace(const QTextCharFormat &format)
+{
+    QStringList families = format.fontFamilies().toStringList();
+    families.append(format.stringProperty(QTextFormat::FontFamily));
+    for (const QString &family : families) {
+        if (family.contains(QLatin1String("mono"), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 QTextCharFormat charFormat(const QString &family, qreal points, bool bold, const QColor &colour)
 {
     QTextCharFormat f;
-    f.setFontFamily(family);
+    f.setFontFamilies({family});
     f.setFontPointSize(points);
     f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
     f.setForeground(colour);
@@ -293,9 +305,9 @@ std::vector<Heading> styleContent(QTextDocument *doc, const Fonts &fonts)
             if (cf.isImageFormat())
                 continue;
             const bool fixed = cf.fontFixedPitch() || cf.hasProperty(QTextFormat::FontFixedPitch)
-                || cf.fontFamily().contains(QLatin1String("mono"), Qt::CaseInsensitive);
+                || namesMonospace(cf);
             QTextCharFormat f;
-            f.setFontFamily(fixed ? fonts.mono : fonts.body);
+            f.setFontFamilies({fixed ? fonts.mono : fonts.body});
             f.setFontPointSize(fixed ? 9 : 10);
             if (fixed)
                 f.setForeground(QColor(0x8A, 0x2E, 0x00));
