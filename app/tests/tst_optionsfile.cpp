@@ -133,30 +133,31 @@ void TestOptionsFile::defaultLocaleTable_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("known");
-    QTest::addColumn<int>("language");
-    QTest::addColumn<int>("country");
-    QTest::newRow("zh_cn") << "zh_cn" << true << 25 << 44;
-    QTest::newRow("en") << "en" << true << 31 << 225;
-    QTest::newRow("se is Swedish") << "se" << true << 114 << 205;
-    QTest::newRow("cz is Czech") << "cz" << true << 28 << 57;
-    QTest::newRow("dk is Danish") << "dk" << true << 29 << 58;
-    QTest::newRow("gr is Greek") << "gr" << true << 43 << 85;
-    QTest::newRow("si is Slovenian") << "si" << true << 109 << 192;
-    QTest::newRow("cn is not in the table") << "cn" << false << 0 << 0;
-    QTest::newRow("upper case is not a key") << "EN" << false << 0 << 0;
+    QTest::addColumn<QLocale::Language>("language");
+    QTest::addColumn<QLocale::Country>("country");
+    // By enumerator: their numbers differ between Qt 5 and Qt 6.
+    QTest::newRow("zh_cn") << "zh_cn" << true << QLocale::Chinese << QLocale::China;
+    QTest::newRow("en") << "en" << true << QLocale::English << QLocale::UnitedStates;
+    QTest::newRow("se is Swedish") << "se" << true << QLocale::Swedish << QLocale::Sweden;
+    QTest::newRow("cz is Czech") << "cz" << true << QLocale::Czech << QLocale::CzechRepublic;
+    QTest::newRow("dk is Danish") << "dk" << true << QLocale::Danish << QLocale::Denmark;
+    QTest::newRow("gr is Greek") << "gr" << true << QLocale::Greek << QLocale::Greece;
+    QTest::newRow("si is Slovenian") << "si" << true << QLocale::Slovenian << QLocale::Slovenia;
+    QTest::newRow("cn is not in the table") << "cn" << false << QLocale::AnyLanguage << QLocale::AnyCountry;
+    QTest::newRow("upper case is not a key") << "EN" << false << QLocale::AnyLanguage << QLocale::AnyCountry;
 }
 
 void TestOptionsFile::defaultLocaleTable()
 {
     QFETCH(QString, code);
     QFETCH(bool, known);
-    QFETCH(int, language);
-    QFETCH(int, country);
+    QFETCH(QLocale::Language, language);
+    QFETCH(QLocale::Country, country);
     QLocale locale(QLocale::C);
     QCOMPARE(OptionsReader::defaultLocale(code, &locale), known);
     if (known) {
-        QCOMPARE(int(locale.language()), language);
-        QCOMPARE(int(locale.country()), country);
+        QCOMPARE(locale.language(), language);
+        QCOMPARE(locale.country(), country);
     }
 }
 
