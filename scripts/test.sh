@@ -3,7 +3,9 @@
 #   1. the normal build and its tests, then the .deb built from it, unpacked and tried
 #      (packaging/check-package.sh),
 #   2. the compile check of the Windows-only sources,
-#   3. a build with AddressSanitizer and UndefinedBehaviorSanitizer (clang), its tests, and a bounded run
+#   3. the Qt 6 build (-DLOGDESK_QT=6, in build-qt6) and its tests: an optimised build without debug
+#      information, which keeps it quick to compile,
+#   4. a build with AddressSanitizer and UndefinedBehaviorSanitizer (clang), its tests, and a bounded run
 #      of every fuzz target.
 # Pass --quick to stop after step 2.
 set -euo pipefail
@@ -29,6 +31,11 @@ echo "== Windows sources compile check"
 ./scripts/check-windows.sh
 
 [ "$quick" -eq 1 ] && exit 0
+
+echo "== Qt 6 build"
+cmake -S . -B build-qt6 -G Ninja -DLOGDESK_QT=6 -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG"
+cmake --build build-qt6 -j "$jobs"
+ctest --test-dir build-qt6 --output-on-failure -j "$testjobs"
 
 echo "== sanitizer build"
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
