@@ -2,6 +2,7 @@
 // compatibility codecs (Core5Compat, ICU underneath as in Qt 5) for GBK and any other locale
 // encoding.
 #include "textcodec.h"
+#include "textcodec_p.h"
 
 #include <QIODevice>
 #include <QStringDecoder>
@@ -14,14 +15,6 @@ namespace TextCodec {
 
 namespace {
 
-constexpr int kMibUtf8 = 106;
-
-QTextCodec* gbk()
-{
-    static QTextCodec* const codec = QTextCodec::codecForName("GBK");
-    return codec;
-}
-
 // The encodings QStringConverter handles itself, by Qt 5 codec name. "System" is left out: on
 // Unix it is UTF-8 whatever the locale says.
 std::optional<QStringConverter::Encoding> knownEncoding(const char* name)
@@ -33,21 +26,6 @@ std::optional<QStringConverter::Encoding> knownEncoding(const char* name)
 }
 
 } // namespace
-
-QString fromGbk(const QByteArray& bytes)
-{
-    return gbk() ? gbk()->toUnicode(bytes) : QString::fromLatin1(bytes);
-}
-
-QByteArray toGbk(const QString& text)
-{
-    return gbk() ? gbk()->fromUnicode(text) : text.toLatin1();
-}
-
-bool canEncodeGbk(const QString& text)
-{
-    return gbk() && gbk()->canEncode(text);
-}
 
 QString decode(const char* encoding, const QByteArray& bytes)
 {
@@ -67,20 +45,6 @@ QByteArray encode(const char* encoding, const QString& text)
     }
     QTextCodec* codec = QTextCodec::codecForName(encoding);
     return codec ? codec->fromUnicode(text) : QByteArray();
-}
-
-QByteArray localeEncoding()
-{
-    return QTextCodec::codecForLocale()->name();
-}
-
-bool setLocaleEncoding(const QByteArray& name)
-{
-    QTextCodec* codec = QTextCodec::codecForName(name);
-    if (!codec)
-        return false;
-    QTextCodec::setCodecForLocale(codec);
-    return true;
 }
 
 Decoder Decoder::forText(const QByteArray& head)
@@ -114,12 +78,7 @@ bool Decoder::isByteWise() const
 {
     if (!m_codec)
         return m_encoding == int(QStringConverter::Latin1);
-    const int mib = m_codec->mibEnum();
-    return mib == 3                         // US-ASCII
-        || (mib >= 4 && mib <= 13)          // ISO-8859-1 to -10
-        || (mib >= 109 && mib <= 112)       // ISO-8859-13 to -16
-        || (mib >= 2250 && mib <= 2258)     // windows-1250 to -1258
-        || mib == 2084 || mib == 2088;      // KOI8-R, KOI8-U
+    return isByteWiseMib(m_codec->mibEnum());
 }
 
 QString Decoder::decodePiece(const char* data, int size) const
