@@ -4,7 +4,8 @@
 #      (packaging/check-package.sh),
 #   2. the compile check of the Windows-only sources,
 #   3. the Qt 6 build (-DLOGDESK_QT=6, in build-qt6) and its tests: an optimised build without debug
-#      information, which keeps it quick to compile,
+#      information, which keeps it quick to compile (on two cores without ccache about 9 minutes to
+#      build and 2.5 to test),
 #   4. a build with AddressSanitizer and UndefinedBehaviorSanitizer (clang), its tests, and a bounded run
 #      of every fuzz target.
 # Pass --quick to stop after step 2.
