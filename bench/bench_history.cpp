@@ -158,14 +158,7 @@ bool measure(const QString& dir, Row& row)
     // The fingerprint as the save computes it (its share of the save), and a verify: open the file
     // and compute it again.
     {
-        const Summary s = Summary::compute(download);
-        StoredFacts facts;
-        facts.sampleCount = download.count();
-        facts.firstTime = s.firstTime;
-        facts.lastTime = s.lastTime;
-        facts.intervalSeconds = s.intervalSeconds;
-        facts.verdict = verdictText(s.verdict);
-        facts.savedAt = QDateTime::currentSecsSinceEpoch();
+        const StoredFacts facts = StoredFacts::of(download, QDateTime::currentSecsSinceEpoch());
         row.fingerprint = row.verify = 1e9;
         for (int run = 0; run < kRuns; ++run) {
             QElapsedTimer clock;

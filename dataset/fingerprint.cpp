@@ -1,6 +1,7 @@
 #include "fingerprint.h"
 
 #include "recordfields_p.h"
+#include "summary.h"
 
 #include <QCryptographicHash>
 #include <QSysInfo>
@@ -137,6 +138,19 @@ private:
 };
 
 } // namespace
+
+StoredFacts StoredFacts::of(const Download& download, qint64 savedAt)
+{
+    const Summary s = Summary::compute(download);
+    StoredFacts facts;
+    facts.sampleCount = download.count();
+    facts.firstTime = s.firstTime;
+    facts.lastTime = s.lastTime;
+    facts.intervalSeconds = s.intervalSeconds;
+    facts.verdict = verdictText(s.verdict);
+    facts.savedAt = savedAt;
+    return facts;
+}
 
 QString Fingerprint::of(const Download& d, const StoredFacts& facts)
 {

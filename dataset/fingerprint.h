@@ -17,6 +17,9 @@ struct DATASET_EXPORT StoredFacts
     int intervalSeconds = 0;
     QString verdict;                         // as stored ("OK", "ALARM")
     qint64 savedAt = Download::kInvalidTime; // UTC seconds when the file was written
+
+    // The facts a save stores for this download, written at savedAt.
+    static StoredFacts of(const Download& download, qint64 savedAt);
 };
 
 // The fingerprint of a stored download: SHA-256 (lower-case hexadecimal) over a canonical form of

@@ -225,14 +225,7 @@ bool writeDatabase(const Download& d, const QString& path, QString* fingerprint,
                                  "humidities BLOB NOT NULL, checksum INTEGER NOT NULL)"));
 
     if (ok) {
-        const Summary s = Summary::compute(d);
-        StoredFacts facts;
-        facts.sampleCount = d.count();
-        facts.firstTime = s.firstTime;
-        facts.lastTime = s.lastTime;
-        facts.intervalSeconds = s.intervalSeconds;
-        facts.verdict = verdictText(s.verdict);
-        facts.savedAt = QDateTime::currentSecsSinceEpoch();
+        const StoredFacts facts = StoredFacts::of(d, QDateTime::currentSecsSinceEpoch());
         *fingerprint = Fingerprint::of(d, facts);
         *savedAt = facts.savedAt;
         const QVector<QPair<QString, QVariant>> meta = {
@@ -246,9 +239,9 @@ bool writeDatabase(const Download& d, const QString& path, QString* fingerprint,
             {QStringLiteral("announced_count"), qint64(d.announcedCount)},
             {QStringLiteral("unreadable_rows"), qint64(d.unreadableRows)},
             {QStringLiteral("sample_count"), qint64(d.count())},
-            {QStringLiteral("first_time"), secondsValue(s.firstTime)},
-            {QStringLiteral("last_time"), secondsValue(s.lastTime)},
-            {QStringLiteral("interval"), qint64(s.intervalSeconds)},
+            {QStringLiteral("first_time"), secondsValue(facts.firstTime)},
+            {QStringLiteral("last_time"), secondsValue(facts.lastTime)},
+            {QStringLiteral("interval"), qint64(facts.intervalSeconds)},
             {QStringLiteral("verdict"), facts.verdict},
             {QStringLiteral("saved_at"), facts.savedAt},
             {QStringLiteral("fingerprint"), *fingerprint},
