@@ -19,12 +19,13 @@ Options (before or after the command):
                    it. The download waits for DIR to appear as it would for the volume.
   --csv FILE       (download, history export) also write the samples to FILE as CSV
   --xlsx FILE      (download, history export) also write a spreadsheet: a Summary sheet and a
-                   Data sheet with one row per sample (date-time cells in local time)
+                   Data sheet with one row per sample (date-time cells as the logger's clock
+                   recorded them; its offset from UTC is on the Summary sheet)
   --pdf FILE       (download, history export) also write the PDF report (A4): the summary with
                    the verdict and alarm table, the chart and every sample; (history compare)
                    the comparison report
-  --save           (download) store the download in the history; a download of the same
-                   recording (same serial number and first sample, no more samples) is replaced
+  --save           (download) store the download in the history; an earlier download of the
+                   same recording (its samples exactly the first samples of this one) is replaced
   --history-dir DIR  (write, start, stop, download, watch, history, audit) the folder of the
                    history instead of the program's History folder: beside the program when its
                    folder is writable and it is not installed, else "History" in the per-user
