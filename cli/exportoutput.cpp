@@ -13,6 +13,7 @@
 #include <summary.h>
 #include <xlsxexport.h>
 
+#include <QDateTime>
 #include <QIODevice>
 
 #include <cerrno>
@@ -20,19 +21,13 @@
 
 namespace {
 
-const char* const kAlarmKeys[kAlarmKindCount] = {"highTemperature", "lowTemperature", "highHumidity",
-                                                 "lowHumidity"};
-
-// A sample's time as the logger recorded it, in ISO 8601 with its offset ("2024-03-31T01:00:00+01:00"),
-// so a program reading it knows the instant; null for an invalid time.
 void timeValue(JsonWriter& w, const RecordedClock& clock, qint64 utcSeconds)
 {
-    const QByteArray text = clock.isoText(utcSeconds);
-    if (text.isEmpty())
-        w.null();
-    else
-        w.value(QString::fromLatin1(text));
+    writeRecordedTime(w, clock, utcSeconds);
 }
+
+const char* const kAlarmKeys[kAlarmKindCount] = {"highTemperature", "lowTemperature", "highHumidity",
+                                                 "lowHumidity"};
 
 void writeQuantity(JsonWriter& w, const RecordedClock& clock, const QuantityStats& q)
 {
@@ -50,6 +45,25 @@ void writeQuantity(JsonWriter& w, const RecordedClock& clock, const QuantityStat
 }
 
 } // namespace
+
+void writeRecordedTime(JsonWriter& w, const RecordedClock& clock, qint64 utcSeconds)
+{
+    const QByteArray text = clock.isoText(utcSeconds);
+    if (text.isEmpty())
+        w.null();
+    else
+        w.value(QString::fromLatin1(text));
+}
+
+void writeComputerTime(JsonWriter& w, qint64 utcSeconds)
+{
+    if (utcSeconds == RecordedClock::kInvalidTime) {
+        w.null();
+        return;
+    }
+    const int offset = QDateTime::fromSecsSinceEpoch(utcSeconds).offsetFromUtc();
+    writeRecordedTime(w, RecordedClock(offset), utcSeconds);
+}
 
 void writeSummaryJson(JsonWriter& w, const Download& download, const Summary& s)
 {

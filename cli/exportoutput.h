@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class Download;
+class RecordedClock;
 class JsonWriter;
 class QIODevice;
 class Summary;
@@ -13,8 +14,16 @@ struct ReportRecord;
 
 // The summary of a download as JSON: per quantity the minimum and maximum with their times and
 // the average, the mean kinetic temperature, per alarm its excursions and verdict, and the
-// overall verdict. Temperatures in degrees Celsius, times in local time, as elsewhere in the tool.
+// overall verdict. Temperatures in degrees Celsius, times as the logger recorded them in ISO 8601
+// with its offset.
 void writeSummaryJson(JsonWriter& w, const Download& download, const Summary& summary);
+
+// A time of the recording in ISO 8601 with the logger's offset ("2024-03-31T01:00:00+01:00");
+// null for an invalid time.
+void writeRecordedTime(JsonWriter& w, const RecordedClock& clock, qint64 utcSeconds);
+// A time of this computer (a download's or a save's) in ISO 8601 with this computer's offset at that
+// instant, so that a program reading it knows the instant; null for an invalid time.
+void writeComputerTime(JsonWriter& w, qint64 utcSeconds);
 
 // Checks the --xlsx and --pdf targets (and --csv with checkCsv) before any work is done, so a bad
 // path costs no download: each must be writable, no two may be one file, and none may be the

@@ -146,8 +146,11 @@ Commands:
 JSON:
   "device" holds every setting under its field name (the FIELD names of write), "data" the
   store and alarm information. Temperatures are in degrees Celsius and humidities in %RH,
-  whatever unit the logger displays. Date-times are local time as "yyyy-MM-ddTHH:mm:ss", or
-  null when the logger's value is not a valid date-time. updateTime is true or false; every
+  whatever unit the logger displays. The logger's own date-times (settings, store information,
+  records) are its clock as written, "yyyy-MM-ddTHH:mm:ss", or null when the logger's value is not
+  a valid date-time; every other date-time carries its offset in ISO 8601: the summary's and the
+  marks of history show in the logger's offset, downloadedAt, savedAt and the History list's
+  firstTime and lastTime in this computer's. updateTime is true or false; every
   other number is a JSON number, texts are JSON strings. "records" and "marks" are arrays of
   {"time": T, "temperature": x, "humidity": y}, one per line, in the logger's order; the
   download output is written record by record. "incomplete" names the requests of the

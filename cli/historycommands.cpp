@@ -11,6 +11,7 @@
 #include <comparereport.h>
 #include <comparison.h>
 #include <historystore.h>
+#include <recordedclock.h>
 #include <reportcontent.h>
 #include <summary.h>
 
@@ -22,7 +23,7 @@
 void writeDownloadJson(JsonWriter& w, const Download& d, const Summary& s)
 {
     w.key("downloadedAt");
-    w.value(Download::toLocalDateTime(d.downloadedAt));
+    writeComputerTime(w, d.downloadedAt);
     w.key("programVersion");
     w.value(d.programVersion);
     w.key("downloadUnit");
@@ -47,7 +48,7 @@ void writeDownloadJson(JsonWriter& w, const Download& d, const Summary& s)
         w.newline();
         w.beginObject();
         w.key("time");
-        w.value(Download::toLocalDateTime(m.time));
+        writeRecordedTime(w, RecordedClock::of(d), m.time);
         w.key("temperature");
         w.value(m.temperature);
         w.key("humidity");
@@ -123,7 +124,7 @@ void writeIntegrity(JsonWriter& w, const HistoryIntegrity& i)
     else
         w.value(i.fingerprint);
     w.key("savedAt");
-    w.value(Download::toLocalDateTime(i.savedAt));
+    writeComputerTime(w, i.savedAt);
 }
 
 int listHistory(const QString& folder, QIODevice* out, QIODevice* err)
@@ -364,10 +365,11 @@ void writeCatalogEntry(JsonWriter& w, const HistoryEntry& e, bool withState, con
     w.value(e.serialNumber);
     w.key("description");
     w.value(e.description);
+    // The catalog does not hold the logger's offset: its instants are given at this computer's.
     w.key("firstTime");
-    w.value(Download::toLocalDateTime(e.firstTime));
+    writeComputerTime(w, e.firstTime);
     w.key("lastTime");
-    w.value(Download::toLocalDateTime(e.lastTime));
+    writeComputerTime(w, e.lastTime);
     w.key("count");
     w.value(qint64(e.count));
     w.key("verdict");

@@ -150,15 +150,19 @@ void TestCliHistory::historyListShowExportDelete()
     QVERIFY(run.err.contains("cannot be read"));
     const QString file = good.value("file").toString();
 
+    // Every time a program reads carries its offset: the list's and show's, the summary's too.
+    const QRegularExpression withOffset(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d$"));
+    for (const char* key : {"firstTime", "lastTime", "savedAt"})
+        QVERIFY2(withOffset.match(good.value(key).toString()).hasMatch(), key);
+
     run = runCli({"history", "show", file, "--history-dir", m_history});
     QVERIFY2(run.finished && run.exitCode == 0, run.describe());
     QCOMPARE(run.json().value("summary").toObject().value("count").toInt(), 1500);
-    // Times a program reads carry the logger's offset.
     const QString firstTime = run.json().value("summary").toObject().value("firstTime").toString();
-    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d$"))
-                 .match(firstTime)
-                 .hasMatch(),
-             qPrintable(firstTime));
+    QVERIFY2(withOffset.match(firstTime).hasMatch(), qPrintable(firstTime));
+    for (const char* key : {"downloadedAt", "savedAt"})
+        QVERIFY2(withOffset.match(run.json().value(key).toString()).hasMatch(), key);
     QCOMPARE(run.json().value("device").toObject().value("serialNumber").toString(), good.value("serialNumber").toString());
 
     const QString csv = m_dir.filePath(QStringLiteral("h.csv"));
