@@ -185,6 +185,22 @@ void WatchStation::onRemoved(const QString& reportedPath)
         m_pulledOut = true; // the download's own port closes with it and ends the download
 }
 
+// The volume of a logger under --volume DIR: its own folder DIR/<serial number>, or DIR itself when
+// DIR is the one volume (it holds a sample file, or is not there yet and the download waits for it).
+// A logger's folder may appear only after its port, as a volume does: while DIR holds no sample file
+// of its own, the download waits for the logger's folder rather than taking DIR.
+QString WatchStation::volumeFolder(const QString& dir, const QString& serialNumber)
+{
+    const QDir root(dir);
+    if (serialNumber.isEmpty() || !root.exists())
+        return dir;
+    const QString own = root.filePath(serialNumber);
+    if (QFileInfo(own).isDir())
+        return own;
+    const QStringList samples = root.entryList({QStringLiteral("*.csv"), QStringLiteral("*.CSV")}, QDir::Files);
+    return samples.isEmpty() ? own : dir;
+}
+
 void WatchStation::downloadNext()
 {
     if (m_stopped || m_link || m_pending.isEmpty())
@@ -197,11 +213,8 @@ void WatchStation::downloadNext()
     m_current = m_loggers.value(devicePath);
     m_pulledOut = false;
     m_link = new Loglink(this);
-    if (!m_options.volume.isEmpty()) {
-        // A folder per logger, named after its serial number, when there is one; else the folder.
-        const QString own = QDir(m_options.volume).filePath(m_current.serialNumber);
-        m_link->setVolumeRoot(QFileInfo(own).isDir() ? own : m_options.volume);
-    }
+    if (!m_options.volume.isEmpty())
+        m_link->setVolumeRoot(volumeFolder(m_options.volume, m_current.serialNumber));
     if (!m_link->openDevice(m_current.port, QSerialPort::Baud115200, QSerialPort::Data8, QSerialPort::NoParity,
                             QSerialPort::OneStop)) {
         QString reason = m_link->lastOpenError();

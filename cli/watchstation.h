@@ -48,6 +48,7 @@ private:
     void onRemoved(const QString& devicePath);
     void findPort(const QString& devicePath, int attempt);
     void downloadNext();
+    static QString volumeFolder(const QString& dir, const QString& serialNumber);
     void onDownloadCompleted();
     void onDownloadClosed();
     void endDownload(const QString& outcome, const QString& error);

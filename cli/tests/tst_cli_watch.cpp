@@ -1,6 +1,7 @@
 #include "simulatedlogger.h"
 #include "udevbed.h"
 
+#include <utility>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
@@ -196,7 +197,8 @@ void TestCliWatch::downloadsEachLoggerAsItArrives()
         QVERIFY2(!line.isEmpty(), watch.err().constData());
         downloads.insert(line.value("serialNumber").toString(), line);
     }
-    QCOMPARE(downloads.value("ST-A").value("outcome").toString(), QString("ok"));
+    for (const QJsonObject& d : std::as_const(downloads))
+        QVERIFY2(d.value("outcome").toString() == QLatin1String("ok"), QJsonDocument(d).toJson().constData());
     QCOMPARE(downloads.value("ST-A").value("count").toInt(), 40);
     QCOMPARE(downloads.value("ST-B").value("count").toInt(), 25);
     QVERIFY(downloads.value("ST-B").value("summary").toObject().contains("verdict"));
@@ -238,7 +240,7 @@ void TestCliWatch::storesNoDownloadWithoutItsAlarmInformation()
     const QJsonObject line = watch.next("download", 60000);
     QVERIFY2(!line.isEmpty(), watch.err().constData());
     QCOMPARE(line.value("outcome").toString(), QString("failed"));
-    QCOMPARE(line.value("count").toInt(), 8);
+    QVERIFY2(line.value("count").toInt() == 8, QJsonDocument(line).toJson().constData());
     QCOMPARE(line.value("summary").toObject().value("verdict").toString(), QString("UNKNOWN"));
     QVERIFY(!line.contains("history"));
     QVERIFY2(line.value("error").toString().contains("alarmInfo"), qPrintable(line.value("error").toString()));
