@@ -11,7 +11,7 @@
 #include <QString>
 #include <QVector>
 
-struct DeviceParam;
+class DeviceParam;
 
 // The names of the actions the trail records.
 namespace auditaction {

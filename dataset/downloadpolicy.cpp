@@ -10,7 +10,6 @@ namespace {
 constexpr quint8 kDeviceParam = 0x01;
 constexpr quint8 kAlarmParam = 0x02;
 constexpr quint8 kStoreInfo = 0xB2;
-constexpr quint8 kMarkData = 0xB3;
 constexpr quint8 kAlarmInfo = 0xB4;
 
 QString requestList(const QList<quint8>& ids)

@@ -55,7 +55,7 @@ private:
     Decoder() = default;
 
     QTextCodec* m_codec = nullptr; // Qt 5: always; Qt 6: for what QStringDecoder does not know
-    int m_encoding = -1;           // Qt 6: a QStringConverter::Encoding, when m_codec is null
+    [[maybe_unused]] int m_encoding = -1; // Qt 6: a QStringConverter::Encoding, when m_codec is null
 };
 
 } // namespace TextCodec
