@@ -436,7 +436,11 @@ QList<HistoryEntry> collect(const QString& folder, const Request& request, bool 
             s.modified = q.value(2).toLongLong();
             s.changed = q.value(3).toLongLong();
             s.id = quint64(q.value(4).toLongLong());
-            const bool settled = qMax(s.modified, s.changed) < q.value(5).toLongLong() - kSettleNs;
+            // A row is trusted only when it was written well after the file's last change; the
+            // stored time is outside input, so it is compared without arithmetic that can overflow.
+            const qint64 listedAt = q.value(5).toLongLong();
+            const qint64 lastChange = qMax(s.modified, s.changed);
+            const bool settled = listedAt > lastChange && quint64(listedAt) - quint64(lastChange) > quint64(kSettleNs);
             if (*it == s && settled) {
                 current.insert(name);
                 if (!serial || q.value(6).toString() == *serial)
