@@ -2,7 +2,10 @@
 
 #include <recordfields.h>
 
+#include "socketwait_p.h"
+
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +35,12 @@ constexpr qint64 kServerEpoch = 946684800;
 constexpr const char* kConnectTimeoutSeconds = "10";
 // Samples go to the server in pieces of this many bytes.
 constexpr int kCopyChunkBytes = 1 << 20;
+
+// The server's codes (SQLSTATE) for what a user can mend.
+constexpr const char kInvalidCatalogName[] = "3D000";    // no such database
+constexpr const char kInvalidPassword[] = "28P01";       // wrong password (or no such user)
+constexpr const char kInvalidAuthorization[] = "28000";  // the user refused (no such role, host rules)
+constexpr const char kInsufficientPrivilege[] = "42501"; // a right missing (connect, create, a table)
 
 const char* const kAlarmNames[kAlarmKindCount] = {"highTemperature", "lowTemperature", "highHumidity",
                                                   "lowHumidity"};
@@ -96,6 +105,13 @@ const char* const kSchemaV2[] = {
     "EXECUTE FUNCTION logdesk_delete_samples()",
 };
 
+// Version 3: the offset from UTC the logger's clock kept, so the recording's times read as the
+// logger recorded them. Rows stored before stay without it (NULL) and read as a History file saved
+// before the offset was kept: at the station's offset at the download.
+const char* const kSchemaV3[] = {
+    "ALTER TABLE downloads ADD COLUMN clock_offset_seconds integer",
+};
+
 struct SchemaStep
 {
     const char* const* statements;
@@ -105,6 +121,7 @@ struct SchemaStep
 const SchemaStep kSchemaSteps[] = {
     {kSchemaV1, int(sizeof kSchemaV1 / sizeof *kSchemaV1)},
     {kSchemaV2, int(sizeof kSchemaV2 / sizeof *kSchemaV2)},
+    {kSchemaV3, int(sizeof kSchemaV3 / sizeof *kSchemaV3)},
 };
 
 struct PgResultDeleter
@@ -278,18 +295,34 @@ struct CentralStore::Private
         const ExecStatusType status = PQresultStatus(r.get());
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
             return r;
-        fail(result, QStringLiteral("the central store refused a statement: %1").arg(serverError()));
+        fail(result, QStringLiteral("the central store refused a statement"), r.get());
         return nullptr;
     }
 
-    void fail(CentralResult* result, const QString& text)
+    // what: the step that failed; failed: its result, which holds the server's code and message.
+    void fail(CentralResult* result, const QString& what, const PGresult* failed)
     {
         result->ok = false;
-        // A connection that broke is the server going away, not a fault of the data.
-        result->error = PQstatus(conn) == CONNECTION_BAD ? CentralError::Unreachable : CentralError::Failed;
-        result->errorText = text;
-        qCWarning(lcCentral).noquote() << "CentralStore:" << text;
+        const char* code = failed ? PQresultErrorField(failed, PG_DIAG_SQLSTATE) : nullptr;
+        const char* primary = failed ? PQresultErrorField(failed, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        const QString reason = primary ? QString::fromUtf8(primary) : serverError();
+        if (PQstatus(conn) == CONNECTION_BAD) {
+            // A connection that broke is the server going away, not a fault of the data.
+            result->error = CentralError::Unreachable;
+            result->errorText = QStringLiteral("%1: the connection to the server was lost (%2)").arg(what, reason);
+        } else if (code && qstrcmp(code, kInsufficientPrivilege) == 0) {
+            result->error = CentralError::NoRights;
+            result->errorText = QStringLiteral("the user \"%1\" lacks a right the central store needs (%2): the "
+                                               "database's owner can grant it")
+                                    .arg(QString::fromUtf8(PQuser(conn)), reason);
+        } else {
+            result->error = CentralError::Failed;
+            result->errorText = QStringLiteral("%1: %2").arg(what, reason);
+        }
+        qCWarning(lcCentral).noquote() << "CentralStore:" << result->errorText << (code ? code : "");
     }
+
+    void connect(CentralResult* result);
 
     void rollback()
     {
@@ -297,6 +330,94 @@ struct CentralStore::Private
             Result(PQexec(conn, "ROLLBACK"));
     }
 };
+
+// Connects as libpq's blocking connect does, but with the server's errors in their verbose form, so
+// that the code the server gives for a refused connection (SQLSTATE) tells what went wrong.
+void CentralStore::Private::connect(CentralResult* result)
+{
+    const QByteArray address = url.toUtf8();
+    // The URL's own settings come after these and win.
+    const char* const keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
+    const char* const values[] = {kConnectTimeoutSeconds, "logdesk", address.constData(), nullptr};
+    conn = PQconnectStartParams(keywords, values, 1);
+    if (!conn) {
+        result->error = CentralError::Failed;
+        result->errorText = QStringLiteral("no memory for a connection to the central store");
+        return;
+    }
+    PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
+    int timeoutSeconds = 0;
+    if (PQconninfoOption* options = PQconninfo(conn)) {
+        for (PQconninfoOption* o = options; o->keyword; ++o)
+            if (qstrcmp(o->keyword, "connect_timeout") == 0 && o->val)
+                timeoutSeconds = QByteArray(o->val).toInt();
+        PQconninfoFree(options);
+    }
+    // As libpq counts it: each address tried gets the time-out, at least 2 s; 0 waits without end.
+    const int timeoutMs = timeoutSeconds > 0 ? std::max(timeoutSeconds, 2) * 1000 : -1;
+    bool timedOut = false;
+    PostgresPollingStatusType poll = PGRES_POLLING_WRITING;
+    int socket = -1;
+    QElapsedTimer attempt;
+    while (PQstatus(conn) != CONNECTION_BAD && poll != PGRES_POLLING_OK && poll != PGRES_POLLING_FAILED) {
+        if (PQsocket(conn) != socket) { // another address: its own time
+            socket = PQsocket(conn);
+            attempt.start();
+        }
+        const int left = timeoutMs < 0 ? -1 : int(std::max<qint64>(0, timeoutMs - attempt.elapsed()));
+        const int ready = socket < 0 ? 1 : waitForSocket(socket, poll == PGRES_POLLING_WRITING, left);
+        if (ready == 0) {
+            timedOut = true;
+            break;
+        }
+        poll = PQconnectPoll(conn);
+    }
+    if (!timedOut && PQstatus(conn) == CONNECTION_OK) {
+        PQsetErrorVerbosity(conn, PQERRORS_DEFAULT);
+        return;
+    }
+
+    const QString where = redacted(url);
+    const QString user = QString::fromUtf8(PQuser(conn));
+    const QString database = QString::fromUtf8(PQdb(conn));
+    const QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    // The server's verbose form: "SEVERITY:  CODE: message" (after libpq's "connection to server
+    // ... failed: ").
+    static const QRegularExpression serverCode(QStringLiteral(":  ([0-9A-Z]{5}): ([^\\n]*)"));
+    const QRegularExpressionMatch m = serverCode.match(message);
+    const QByteArray code = m.hasMatch() ? m.captured(1).toLatin1() : QByteArray();
+    const QString reason = m.hasMatch() ? m.captured(2).trimmed() : message.section(QLatin1Char('\n'), 0, 0);
+    if (timedOut) {
+        result->error = CentralError::Unreachable;
+        result->errorText = QStringLiteral("cannot reach the central store %1: no answer within %2 s")
+                                .arg(where)
+                                .arg(timeoutMs / 1000);
+    } else if (code == kInvalidCatalogName) {
+        result->error = CentralError::NoDatabase;
+        result->errorText = QStringLiteral("the central store %1 has no database \"%2\": create it (for example "
+                                           "createdb %2) or correct the address")
+                                .arg(where, database);
+    } else if (code == kInvalidPassword || code == kInvalidAuthorization) {
+        result->error = CentralError::AuthFailed;
+        result->errorText = QStringLiteral("the central store %1 refused the user \"%2\" or its password (%3)")
+                                .arg(where, user, reason);
+    } else if (code == kInsufficientPrivilege) {
+        result->error = CentralError::NoRights;
+        result->errorText = QStringLiteral("the user \"%1\" may not connect to the database \"%2\" of the central "
+                                           "store %3 (%4): the database's owner can grant it")
+                                .arg(user, database, where, reason);
+    } else if (code.isEmpty() && PQconnectionNeedsPassword(conn)) {
+        result->error = CentralError::AuthFailed;
+        result->errorText = QStringLiteral("the central store %1 asks a password of the user \"%2\" and none was "
+                                           "given (in the address, PGPASSWORD or the password file)")
+                                .arg(where, user);
+    } else {
+        // No answer, refused, out of connections, starting up or shutting down: try again later.
+        result->error = CentralError::Unreachable;
+        result->errorText = QStringLiteral("cannot reach the central store %1: %2").arg(where, reason);
+    }
+    qCWarning(lcCentral).noquote() << "CentralStore::open" << result->errorText << code;
+}
 
 CentralStore::CentralStore(const QString& url) : d(new Private)
 {
@@ -365,21 +486,9 @@ CentralResult CentralStore::open()
         PQfinish(d->conn);
         d->conn = nullptr;
     }
-    const QByteArray url = d->url.toUtf8();
-    // The URL's own settings come after these and win.
-    const char* const keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
-    const char* const values[] = {kConnectTimeoutSeconds, "logdesk", url.constData(), nullptr};
-    d->conn = PQconnectdbParams(keywords, values, 1);
-    if (PQstatus(d->conn) != CONNECTION_OK) {
-        const bool auth = PQconnectionUsedPassword(d->conn) || PQconnectionNeedsPassword(d->conn);
-        result.error = auth ? CentralError::AuthFailed : CentralError::Unreachable;
-        result.errorText = auth ? QStringLiteral("the central store %1 refused the user or password: %2")
-                                      .arg(redacted(d->url), d->serverError())
-                                : QStringLiteral("cannot reach the central store %1: %2")
-                                      .arg(redacted(d->url), d->serverError());
-        qCWarning(lcCentral).noquote() << "CentralStore::open" << result.errorText;
+    d->connect(&result);
+    if (result.error != CentralError::None)
         return result;
-    }
     Result(PQexec(d->conn, "SET client_min_messages = warning"));
 
     // The schema: made once, under a lock so that two stations starting together make it once.
@@ -504,16 +613,18 @@ CentralResult CentralStore::upload(const Download& download, const Summary& summ
     Result inserted = d->exec(
         "INSERT INTO downloads (serial, device_id, first_time, last_time, count, samples_not_stored, "
         "interval_seconds, verdict, host, downloaded_at, download_unit, utc_offset_seconds, program_version, "
-        "announced_count, unreadable_rows, settings, alarm_info, summary, fingerprint) "
+        "announced_count, unreadable_rows, settings, alarm_info, summary, fingerprint, clock_offset_seconds) "
         "VALUES ($1, $2, to_timestamp($3), to_timestamp($4), $5, $6, $7, $8, $9, to_timestamp($10), $11, $12, $13, "
-        "$14, $15, $16::jsonb, $17::jsonb, $18::jsonb, $19) RETURNING id",
+        "$14, $15, $16::jsonb, $17::jsonb, $18::jsonb, $19, $20) RETURNING id",
         {serial, QByteArray::number(download.device.deviceId), first, last, QByteArray::number(download.count()),
          QByteArray::number(notStored), QByteArray::number(download.sampleInterval()),
          textParam(verdictText(summary.verdict)), textParam(QSysInfo::machineHostName()), downloadedAt,
          QByteArray::number(download.downloadUnit), QByteArray::number(download.utcOffsetSeconds),
          textParam(download.programVersion), QByteArray::number(download.announcedCount),
          QByteArray::number(download.unreadableRows), settings, alarmInfo, summaryText,
-         fingerprint.isEmpty() ? QByteArray() : fingerprint.toUtf8()},
+         fingerprint.isEmpty() ? QByteArray() : fingerprint.toUtf8(),
+         download.clockOffsetSeconds == Download::kNoClockOffset ? QByteArray()
+                                                                 : QByteArray::number(download.clockOffsetSeconds)},
         &result, true);
     if (!inserted)
         return abort();
@@ -523,7 +634,7 @@ CentralResult CentralStore::upload(const Download& download, const Summary& summ
     Result copy(PQexec(d->conn, "COPY samples (download_id, serial, t, temperature, humidity, unreadable) FROM STDIN "
                                 "(FORMAT binary)"));
     if (PQresultStatus(copy.get()) != PGRES_COPY_IN) {
-        d->fail(&result, QStringLiteral("the central store refused the samples: %1").arg(d->serverError()));
+        d->fail(&result, QStringLiteral("the central store refused the samples"), copy.get());
         return abort();
     }
     QByteArray buffer;
@@ -567,7 +678,7 @@ CentralResult CentralStore::upload(const Download& download, const Summary& summ
     while (Result more{PQgetResult(d->conn)}) {
     }
     if (!sent || PQresultStatus(copied.get()) != PGRES_COMMAND_OK) {
-        d->fail(&result, QStringLiteral("sending the samples failed: %1").arg(d->serverError()));
+        d->fail(&result, QStringLiteral("sending the samples failed"), copied.get());
         return abort();
     }
 
@@ -602,7 +713,8 @@ QList<CentralEntry> CentralStore::list(CentralResult* result)
         return entries;
     Result r = d->exec("SELECT d.id, d.serial, l.model, d.device_id, d.settings->>'description', "
                        "extract(epoch FROM d.first_time)::bigint, extract(epoch FROM d.last_time)::bigint, "
-                       "extract(epoch FROM d.downloaded_at)::bigint, d.count, d.interval_seconds, d.verdict, d.host "
+                       "extract(epoch FROM d.downloaded_at)::bigint, d.count, d.interval_seconds, d.verdict, d.host, "
+                       "d.clock_offset_seconds, d.utc_offset_seconds "
                        "FROM downloads d JOIN loggers l ON l.serial = d.serial ORDER BY d.serial, d.first_time, d.id",
                        {}, result);
     if (!r)
@@ -626,6 +738,8 @@ QList<CentralEntry> CentralStore::list(CentralResult* result)
         e.intervalSeconds = int(number(9));
         e.verdict = verdictFromText(text(10));
         e.host = text(11);
+        e.clockOffsetSeconds = PQgetisnull(r.get(), row, 12) ? Download::kNoClockOffset : int(number(12));
+        e.utcOffsetSeconds = int(number(13));
         entries.append(e);
     }
     result->ok = true;
@@ -642,7 +756,8 @@ CentralResult CentralStore::fetch(qint64 id, Download* download, CentralEntry* e
     Result head = d->exec("SELECT settings, alarm_info, download_unit, utc_offset_seconds, "
                           "extract(epoch FROM downloaded_at)::bigint, program_version, announced_count, unreadable_rows, "
                           "host, fingerprint, verdict, count, interval_seconds, "
-                          "extract(epoch FROM first_time)::bigint, extract(epoch FROM last_time)::bigint "
+                          "extract(epoch FROM first_time)::bigint, extract(epoch FROM last_time)::bigint, "
+                          "clock_offset_seconds "
                           "FROM downloads WHERE id = $1",
                           {key}, &result);
     if (!head)
@@ -662,6 +777,8 @@ CentralResult CentralStore::fetch(qint64 id, Download* download, CentralEntry* e
     out.programVersion = QString::fromUtf8(PQgetvalue(head.get(), 0, 5));
     out.announcedCount = QByteArray(PQgetvalue(head.get(), 0, 6)).toInt();
     out.unreadableRows = QByteArray(PQgetvalue(head.get(), 0, 7)).toInt();
+    out.clockOffsetSeconds = PQgetisnull(head.get(), 0, 15) ? Download::kNoClockOffset
+                                                            : QByteArray(PQgetvalue(head.get(), 0, 15)).toInt();
     if (entry) {
         entry->id = id;
         entry->serialNumber = out.device.serialNumber;
@@ -676,6 +793,8 @@ CentralResult CentralStore::fetch(qint64 id, Download* download, CentralEntry* e
         entry->intervalSeconds = QByteArray(PQgetvalue(head.get(), 0, 12)).toInt();
         entry->firstTime = QByteArray(PQgetvalue(head.get(), 0, 13)).toLongLong();
         entry->lastTime = QByteArray(PQgetvalue(head.get(), 0, 14)).toLongLong();
+        entry->clockOffsetSeconds = out.clockOffsetSeconds;
+        entry->utcOffsetSeconds = out.utcOffsetSeconds;
     }
 
     Result rows = d->exec("SELECT extract(epoch FROM t)::bigint, temperature, humidity FROM samples "

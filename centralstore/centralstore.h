@@ -16,6 +16,8 @@ enum class CentralError : quint8 {
     None = 0,
     Unreachable,  // the server could not be reached (down, wrong host, network): try again later
     AuthFailed,   // the server refused the user or password
+    NoDatabase,   // the server has no database of the name given
+    NoRights,     // the user may not connect to the database, or lacks a right the store needs
     NewerSchema,  // the database was set up by a newer program
     NotStorable,  // this download cannot be stored (no sample with a valid time)
     Failed,       // a statement failed; nothing of the upload was kept
@@ -47,6 +49,12 @@ struct CentralEntry
     Verdict verdict = Verdict::Ok;
     QString host;
     QString fingerprint; // the History file's record fingerprint when it was sent; empty for none
+    // The logger's clock offset from UTC (Download::kNoClockOffset for a download stored before the
+    // store kept it) and the station's at the download: the recording's times are shown at
+    // recordedOffset(), as for a History file.
+    int clockOffsetSeconds = Download::kNoClockOffset;
+    int utcOffsetSeconds = 0;
+    int recordedOffset() const { return clockOffsetSeconds == Download::kNoClockOffset ? utcOffsetSeconds : clockOffsetSeconds; }
 };
 
 // The central store: every stored download also kept in a PostgreSQL database that many stations
@@ -56,7 +64,7 @@ struct CentralEntry
 class CentralStore
 {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     // url: a libpq connection string or postgresql:// URI. Passwords may also come from PGPASSWORD
     // or ~/.pgpass, as libpq finds them.

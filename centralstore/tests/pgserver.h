@@ -76,10 +76,11 @@ public:
     }
 
     // A libpq connection string for a database of this server.
-    QString url(const QString& database = QStringLiteral("postgres"), const QString& password = kPassword) const
+    QString url(const QString& database = QStringLiteral("postgres"), const QString& password = kPassword,
+                const QString& user = QStringLiteral("logdesk")) const
     {
-        return QStringLiteral("host=%1 port=%2 user=logdesk password=%3 dbname=%4")
-            .arg(m_dir.path(), kPort, password, database);
+        return QStringLiteral("host=%1 port=%2 user=%5 password=%3 dbname=%4")
+            .arg(m_dir.path(), kPort, password, database, user);
     }
 
     // Runs SQL through psql; its output, or a null array on failure.

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+Q_DECLARE_METATYPE(CentralError)
+
 #include <cmath>
 #include <limits>
 
@@ -17,9 +19,11 @@ private slots:
     void schemaMadeOnceAndReused();
     void olderSchemaIsMigratedAndDeletingADownloadTakesItsSamples();
     void uploadReadsBackEverySampleWithExactInstants();
+    void versionTwoStoreKeepsItsRowsWhenMigrated();
     void sameRecordingKeptOnceAndALongerOneReplacesIt();
     void serverGoneMidUploadLeavesNothingAndThePendingOneIsSentLater();
-    void wrongPasswordIsToldWithoutThePassword();
+    void refusedConnectionsToldForWhatTheyAre_data();
+    void refusedConnectionsToldForWhatTheyAre();
     void newerSchemaIsRefused();
     void passwordNeverShown_data();
     void passwordNeverShown();
@@ -53,7 +57,8 @@ Download recording(int n, const QString& serial = QStringLiteral("SN-CS-1"))
     d.data.alarmMode2 = 2;
     d.data.alarmTime1 = 300;
     d.downloadUnit = 0;
-    d.utcOffsetSeconds = 3600;
+    d.utcOffsetSeconds = 3600;     // the station's
+    d.clockOffsetSeconds = 8 * 3600; // the logger's, which its times are shown at
     d.downloadedAt = 1767225600 + 86400;
     d.programVersion = QStringLiteral("2.00");
     d.announcedCount = n;
@@ -77,6 +82,13 @@ void TestCentralStore::initTestCase()
 {
     if (!m_server.start())
         QFAIL("the test's PostgreSQL server did not start");
+    // A user with a password who may not connect to "locked", and may connect to "bare" but not
+    // create anything there.
+    m_server.createDatabase(QStringLiteral("locked"));
+    m_server.createDatabase(QStringLiteral("bare"));
+    QVERIFY(!m_server.sql(QStringLiteral("CREATE ROLE clerk LOGIN PASSWORD 'Clerk-Pw-9'; "
+                                         "REVOKE CONNECT ON DATABASE locked FROM PUBLIC"))
+                 .isNull());
 }
 
 void TestCentralStore::schemaMadeOnceAndReused()
@@ -88,7 +100,7 @@ void TestCentralStore::schemaMadeOnceAndReused()
         QVERIFY2(r.ok, qPrintable(r.errorText));
     }
     QCOMPARE(m_server.sql(QStringLiteral("SELECT count(*), max(version) FROM logdesk_schema"), "schema_once"),
-             QByteArray("2|2"));
+             QByteArray("3|3"));
     QCOMPARE(m_server.sql(QStringLiteral("SELECT count(*) FROM pg_tables WHERE tablename IN "
                                          "('loggers', 'downloads', 'samples', 'alarms')"),
                           "schema_once"),
@@ -105,7 +117,8 @@ void TestCentralStore::olderSchemaIsMigratedAndDeletingADownloadTakesItsSamples(
                                          "DROP FUNCTION logdesk_delete_samples(); "
                                          "ALTER TABLE samples ADD CONSTRAINT samples_download_id_fkey FOREIGN KEY "
                                          "(download_id) REFERENCES downloads(id) ON DELETE CASCADE; "
-                                         "DELETE FROM logdesk_schema WHERE version = 2"),
+                                         "ALTER TABLE downloads DROP COLUMN clock_offset_seconds; "
+                                         "DELETE FROM logdesk_schema WHERE version >= 2"),
                           "migrate")
                  .isNull());
     const CentralResult sent = send(url, recording(50));
@@ -113,7 +126,7 @@ void TestCentralStore::olderSchemaIsMigratedAndDeletingADownloadTakesItsSamples(
     QCOMPARE(m_server.sql(QStringLiteral("SELECT max(version), (SELECT count(*) FROM pg_constraint WHERE conname = "
                                          "'samples_download_id_fkey') FROM logdesk_schema"),
                           "migrate"),
-             QByteArray("2|0"));
+             QByteArray("3|0"));
     QVERIFY(send(url, recording(80)).ok); // replaces the shorter one
     QCOMPARE(m_server.sql(QStringLiteral("SELECT count(*) FROM samples"), "migrate"), QByteArray("80"));
     QVERIFY(!m_server.sql(QStringLiteral("DELETE FROM downloads"), "migrate").isNull());
@@ -151,6 +164,7 @@ void TestCentralStore::uploadReadsBackEverySampleWithExactInstants()
     QCOMPARE(back.device.description, d.device.description);
     QCOMPARE(back.device.highTemp, d.device.highTemp);
     QCOMPARE(back.utcOffsetSeconds, d.utcOffsetSeconds);
+    QCOMPARE(back.clockOffsetSeconds, d.clockOffsetSeconds);
     QCOMPARE(back.downloadedAt, d.downloadedAt);
 
     // As a dashboard reads it: instants in UTC, one logger's history by serial number and time.
@@ -166,6 +180,43 @@ void TestCentralStore::uploadReadsBackEverySampleWithExactInstants()
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries.first().count, 5000);
     QCOMPARE(entries.first().firstTime, d.times.first());
+    QCOMPARE(entries.first().recordedOffset(), 8 * 3600);
+}
+
+// A store of version 2 (before the logger's clock offset was kept) is brought to version 3 in one
+// step; its downloads stay and read at the station's offset, as a History file of that time does.
+void TestCentralStore::versionTwoStoreKeepsItsRowsWhenMigrated()
+{
+    const QString url = m_server.createDatabase(QStringLiteral("migrate_v2"));
+    const CentralResult before = send(url, recording(40));
+    QVERIFY2(before.ok, qPrintable(before.errorText));
+    QVERIFY(!m_server.sql(QStringLiteral("ALTER TABLE downloads DROP COLUMN clock_offset_seconds; "
+                                         "DELETE FROM logdesk_schema WHERE version = 3"),
+                          "migrate_v2")
+                 .isNull());
+
+    CentralStore store(url);
+    CentralResult listed;
+    const QList<CentralEntry> entries = store.list(&listed);
+    QVERIFY2(listed.ok, qPrintable(listed.errorText));
+    QCOMPARE(m_server.sql(QStringLiteral("SELECT max(version), (SELECT count(*) FROM samples) FROM logdesk_schema"),
+                          "migrate_v2"),
+             QByteArray("3|40"));
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.first().id, before.downloadId);
+    QCOMPARE(entries.first().clockOffsetSeconds, Download::kNoClockOffset);
+    QCOMPARE(entries.first().recordedOffset(), 3600);
+    Download old;
+    QVERIFY(store.fetch(before.downloadId, &old).ok);
+    QCOMPARE(old.count(), 40);
+    QCOMPARE(old.recordedOffset(), 3600);
+
+    // A new upload keeps its offset beside the old row.
+    const CentralResult after = send(url, recording(10, QStringLiteral("SN-NEW")));
+    QVERIFY2(after.ok, qPrintable(after.errorText));
+    Download back;
+    QVERIFY(store.fetch(after.downloadId, &back).ok);
+    QCOMPARE(back.clockOffsetSeconds, 8 * 3600);
 }
 
 void TestCentralStore::sameRecordingKeptOnceAndALongerOneReplacesIt()
@@ -236,22 +287,49 @@ void TestCentralStore::serverGoneMidUploadLeavesNothingAndThePendingOneIsSentLat
     QCOMPARE(m_server.sql(QStringLiteral("SELECT count(*) FROM samples"), "midway"), QByteArray("2000"));
 }
 
-void TestCentralStore::wrongPasswordIsToldWithoutThePassword()
+void TestCentralStore::refusedConnectionsToldForWhatTheyAre_data()
 {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<CentralError>("error");
+    QTest::addColumn<QString>("told");
+
     const QString wrong = QStringLiteral("Wr0ng-Secret-42");
-    CentralStore store(m_server.url(QStringLiteral("postgres"), wrong));
+    QTest::newRow("wrong password") << m_server.url(QStringLiteral("postgres"), wrong) << CentralError::AuthFailed
+                                    << "password";
+    // Before the server could tell them apart, a missing database read as a refused password.
+    QTest::newRow("missing database") << m_server.url(QStringLiteral("no_such_store")) << CentralError::NoDatabase
+                                      << "no database \"no_such_store\"";
+    QTest::newRow("no right to connect") << m_server.url(QStringLiteral("locked"), QStringLiteral("Clerk-Pw-9"),
+                                                         QStringLiteral("clerk"))
+                                         << CentralError::NoRights << "may not connect";
+    // Version 15 gives no one but the owner the right to create tables in a new database.
+    QTest::newRow("no right to make the tables") << m_server.url(QStringLiteral("bare"), QStringLiteral("Clerk-Pw-9"),
+                                                                 QStringLiteral("clerk"))
+                                                 << CentralError::NoRights << "lacks a right";
+    QTest::newRow("no server") << QStringLiteral("host=%1 port=5433 user=logdesk password=%2 dbname=postgres")
+                                      .arg(m_dir.path(), wrong)
+                               << CentralError::Unreachable << "cannot reach";
+}
+
+void TestCentralStore::refusedConnectionsToldForWhatTheyAre()
+{
+    QFETCH(QString, url);
+    QFETCH(CentralError, error);
+    QFETCH(QString, told);
+    CentralStore store(url);
     const CentralResult r = store.open();
     QVERIFY(!r.ok);
-    QCOMPARE(r.error, CentralError::AuthFailed);
-    QVERIFY2(r.errorText.contains(QStringLiteral("password")), qPrintable(r.errorText));
-    QVERIFY2(!r.errorText.contains(wrong), qPrintable(r.errorText));
+    QVERIFY2(r.error == error, qPrintable(r.errorText));
+    QVERIFY2(r.errorText.contains(told), qPrintable(r.errorText));
+    const QString password = url.section(QStringLiteral("password="), 1).section(QLatin1Char(' '), 0, 0);
+    QVERIFY2(!r.errorText.contains(password), qPrintable(r.errorText));
 }
 
 void TestCentralStore::newerSchemaIsRefused()
 {
     const QString url = m_server.createDatabase(QStringLiteral("newer"));
     QVERIFY(CentralStore(url).open().ok);
-    QVERIFY(!m_server.sql(QStringLiteral("INSERT INTO logdesk_schema VALUES (3)"), "newer").isNull());
+    QVERIFY(!m_server.sql(QStringLiteral("INSERT INTO logdesk_schema VALUES (4)"), "newer").isNull());
     const CentralResult r = send(url, recording(10));
     QVERIFY(!r.ok);
     QCOMPARE(r.error, CentralError::NewerSchema);
