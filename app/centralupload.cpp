@@ -60,7 +60,8 @@ void CentralUpload::sync(const QString& folder)
         return;
     }
     m_folder = folder;
-    if (PendingUploads::pending(folder).isEmpty())
+    // Read from the folder's listing alone: nothing left to send costs no file read.
+    if (PendingUploads::unsent(folder).isEmpty())
         return;
     start();
 }
@@ -69,7 +70,7 @@ void CentralUpload::start()
 {
     const QString cli = program();
     if (cli.isEmpty()) {
-        emit finished(0, PendingUploads::pending(m_folder).size(),
+        emit finished(0, PendingUploads::unsent(m_folder).size(),
                       QStringLiteral("the command-line tool logdesk-cli was not found beside the program"));
         return;
     }
@@ -82,6 +83,10 @@ void CentralUpload::start()
     m_process->setProgram(cli);
     m_process->setArguments({QStringLiteral("history"), QStringLiteral("sync"), QStringLiteral("--history-dir"),
                              QDir::toNativeSeparators(m_folder)});
+    m_sent = 0;
+    m_error.clear();
+    m_partLine.clear();
+    connect(m_process, &QProcess::readyReadStandardOutput, this, &CentralUpload::readLines);
     connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &CentralUpload::processEnded);
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
@@ -92,32 +97,44 @@ void CentralUpload::start()
     m_process->start();
 }
 
+// One JSON object a line: {"file": ..., "index": k, "total": n, "upload": "sent" | "pending",
+// "uploadError": ...}, read as the child writes them, so a long sync shows how far it got.
+void CentralUpload::readLines()
+{
+    if (!m_process)
+        return;
+    m_partLine += m_process->readAllStandardOutput();
+    int end;
+    while ((end = m_partLine.indexOf('\n')) >= 0) {
+        const QJsonObject o = QJsonDocument::fromJson(m_partLine.left(end)).object();
+        m_partLine.remove(0, end + 1);
+        if (o.isEmpty())
+            continue;
+        if (o.value(QStringLiteral("upload")).toString() == QLatin1String("sent"))
+            ++m_sent;
+        else if (m_error.isEmpty())
+            m_error = o.value(QStringLiteral("uploadError")).toString();
+        emit progress(o.value(QStringLiteral("index")).toInt(), o.value(QStringLiteral("total")).toInt());
+    }
+}
+
 void CentralUpload::processEnded()
 {
     QProcess* process = m_process;
     if (!process)
         return;
+    readLines();
     m_process = nullptr;
     process->deleteLater();
 
-    int sent = 0;
-    QString error;
-    // One JSON object a line: {"file": ..., "upload": "sent" | "pending", "uploadError": ...}.
-    const QList<QByteArray> lines = process->readAllStandardOutput().split('\n');
-    for (const QByteArray& line : lines) {
-        const QJsonObject o = QJsonDocument::fromJson(line).object();
-        if (o.value(QStringLiteral("upload")).toString() == QLatin1String("sent"))
-            ++sent;
-        else if (error.isEmpty())
-            error = o.value(QStringLiteral("uploadError")).toString();
-    }
+    QString error = m_error;
     if (error.isEmpty() && (process->error() == QProcess::FailedToStart || process->exitStatus() != QProcess::NormalExit))
         error = QStringLiteral("the upload could not run: %1").arg(process->errorString());
     if (error.isEmpty() && process->exitCode() != 0)
         error = QString::fromUtf8(process->readAllStandardError()).trimmed();
-    const int pending = PendingUploads::pending(m_folder).size();
-    qCDebug(lcApp) << "CentralUpload::processEnded sent" << sent << "pending" << pending << error;
-    emit finished(sent, pending, error);
+    const int pending = PendingUploads::unsent(m_folder).size();
+    qCDebug(lcApp) << "CentralUpload::processEnded sent" << m_sent << "pending" << pending << error;
+    emit finished(m_sent, pending, error);
     if (m_again) {
         m_again = false;
         sync(m_folder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -27,9 +28,11 @@ public:
     QString program() const;
 
     // A download the window saved in folder: marked "not yet sent" (the files it replaced lose
-    // their marks), then everything pending in the folder is sent.
+    // their marks), then everything of the folder not yet sent is sent.
     void queueSaved(const QString& folder, const QString& file, const QStringList& replaced);
-    // Sends every pending download of folder. A call while a sync runs makes one more run after it.
+    // Sends every download of folder not yet sent: those left pending and those saved while no
+    // central store was set (PendingUploads::unsent). A call while a sync runs makes one more run
+    // after it.
     void sync(const QString& folder);
     bool isRunning() const { return m_process != nullptr; }
 
@@ -37,9 +40,13 @@ signals:
     // One sync ended: sent downloads, those still waiting, and why the first one failed (English,
     // from the command-line tool; empty when none did).
     void finished(int sent, int pending, const QString& error);
+    // A sync sent or tried download `done` of `total` (it runs on after a download that failed on
+    // its own, stops at a server that cannot be reached).
+    void progress(int done, int total);
 
 private:
     void start();
+    void readLines();
     void processEnded();
 
     QString m_url;
@@ -47,5 +54,8 @@ private:
     QString m_program;
     QString m_folder;
     bool m_again = false;
+    int m_sent = 0;
+    QString m_error;
+    QByteArray m_partLine;
     QProcess* m_process = nullptr;
 };

@@ -104,6 +104,11 @@ MainWindow::MainWindow(const QString& optionsPath, QWidget* parent)
     buildInterface();
     m_centralUpload = new CentralUpload(this);
     connect(m_centralUpload, &CentralUpload::finished, this, &MainWindow::centralUploadFinished);
+    // A long sync (a History saved before a database was set) tells how far it got.
+    connect(m_centralUpload, &CentralUpload::progress, this, [this](int done, int total) {
+        if (total > 1)
+            m_statusBar->showMessage(tr("Sending to the central store: %1 of %2 downloads.").arg(done).arg(total));
+    });
     loadOptions();
     applyDatabase();
 

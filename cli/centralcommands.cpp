@@ -4,6 +4,7 @@
 #include "exportoutput.h"
 #include "historycommands.h"
 #include "jsonwriter.h"
+#include "progressline.h"
 
 #include <centralstore.h>
 #include <historystore.h>
@@ -63,13 +64,18 @@ int listDatabase(const QString& url, QIODevice* out, QIODevice* err)
     return w.flush() ? ExitOk : ExitUsage;
 }
 
-// Every download of the History not yet sent, one JSON line each.
+// Every download of the History not yet sent (those left pending, then those saved while no
+// central store was set), one JSON line each with its place in the run; a progress line on a
+// terminal.
 int syncPending(const QString& url, const QString& folder, QIODevice* out, QIODevice* err)
 {
     int code = ExitOk;
-    const QStringList files = PendingUploads::pending(folder);
+    const QStringList files = PendingUploads::unsent(folder);
     CentralStore store(url);
-    for (const QString& file : files) {
+    ProgressLine progress(err);
+    for (int k = 0; k < files.size(); ++k) {
+        const QString& file = files.at(k);
+        progress.show(QStringLiteral("sending to the central store: %1 of %2").arg(k + 1).arg(files.size()));
         const HistoryOpenResult opened = HistoryStore::open(file);
         CentralResult result;
         if (opened.ok)
@@ -78,6 +84,10 @@ int syncPending(const QString& url, const QString& folder, QIODevice* out, QIODe
         w.beginObject();
         w.key("file");
         w.value(QDir::toNativeSeparators(file));
+        w.key("index");
+        w.value(qint64(k + 1));
+        w.key("total");
+        w.value(qint64(files.size()));
         w.key("upload");
         w.value(result.ok ? QStringLiteral("sent") : QStringLiteral("pending"));
         if (result.ok) {
@@ -88,6 +98,7 @@ int syncPending(const QString& url, const QString& folder, QIODevice* out, QIODe
             const QString why = opened.ok ? result.errorText : opened.errorText;
             w.key("uploadError");
             w.value(why);
+            progress.clear();
             message(err, QStringLiteral("%1 not sent: %2").arg(QFileInfo(file).fileName(), why));
             code = opened.ok ? exitFor(result) : ExitHistory;
         }
@@ -95,10 +106,11 @@ int syncPending(const QString& url, const QString& folder, QIODevice* out, QIODe
         w.finishLine();
         if (!w.flush())
             return ExitUsage;
-        // A server that cannot be reached will not be reached for the next file either.
-        if (!result.ok && opened.ok && result.error != CentralError::Failed)
+        // A server that cannot be reached, or refuses this user, does so for the next file too.
+        if (!result.ok && opened.ok && result.error != CentralError::Failed && result.error != CentralError::NotStorable)
             break;
     }
+    progress.clear();
     return code;
 }
 

@@ -86,8 +86,10 @@ Commands:
   history list --db URL  the central store's downloads: {"database": URL without password,
                          "entries": [...]} as the local list, "file" being "db:<id>", plus "host"
   history sync [--db URL]
-                         sends every download of the History not yet sent, one line each:
-                         {"file", "upload": "sent" or "pending", "uploadId" or "uploadError"}
+                         sends every download of the History not yet sent (left pending, or
+                         saved while no central store was set), one line each: {"file",
+                         "index", "total", "upload": "sent" or "pending", "uploadId" or
+                         "uploadError"}; nothing to send prints nothing
   history export db:<id> --xlsx F --pdf F --csv F
                          as for a file, from the central store
   history delete FILE    deletes a stored download; prints {"deleted": PATH}
@@ -224,8 +226,9 @@ Exit codes:
      export and sign then do nothing)
   7  history verify: a stored download was changed after it was saved, or cannot be read;
      audit verify: the audit trail is broken; history sign: the record was changed
-  6  central store: it cannot be reached, refused the user or password, or was set up by a
-     newer program (history list --db, sync, db:<id>)
+  6  central store: it cannot be reached, refused the user or password, has no database of
+     the name given, the user lacks a right it needs (to connect, to make or write its
+     tables), or it was set up by a newer program (history list --db, sync, db:<id>)
 
 Examples:
   logdesk-cli read

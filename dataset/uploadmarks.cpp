@@ -1,8 +1,11 @@
 #include "uploadmarks.h"
 
+#include "historystore.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -89,6 +92,35 @@ QStringList pending(const QString& folder)
             QFile::remove(marker.absoluteFilePath());
     }
     return files;
+}
+
+QStringList unsent(const QString& folder)
+{
+    const QDir dir(folder);
+    // Oldest first: a file's own time, a pending one's marker's (when it was last tried).
+    const QFileInfoList all = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Time | QDir::Reversed);
+    QSet<QString> names;
+    for (const QFileInfo& info : all)
+        names.insert(info.fileName());
+    const QString historySuffix = QLatin1Char('.') + HistoryStore::suffix();
+    QStringList waiting;
+    QStringList unmarked;
+    for (const QFileInfo& info : all) {
+        const QString name = info.fileName();
+        for (const char* suffix : {kPendingSuffix, kSentSuffix}) {
+            if (!name.endsWith(QLatin1String(suffix)))
+                continue;
+            const QString file = name.chopped(int(qstrlen(suffix)));
+            if (!names.contains(file))
+                QFile::remove(info.absoluteFilePath());
+            else if (suffix == kPendingSuffix)
+                waiting.append(dir.absoluteFilePath(file));
+        }
+        if (name.endsWith(historySuffix) && !names.contains(name + QLatin1String(kPendingSuffix))
+            && !names.contains(name + QLatin1String(kSentSuffix)))
+            unmarked.append(info.absoluteFilePath());
+    }
+    return waiting + unmarked;
 }
 
 } // namespace PendingUploads

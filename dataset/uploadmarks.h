@@ -7,7 +7,7 @@
 
 // Whether a download of the History has reached the central store, kept as marker files beside
 // it: "<history file>.unsent" while it waits, "<history file>.sent" once stored. A file with
-// neither was saved while no central store was set.
+// neither was saved while no central store was set: it is sent once one is (unsent()).
 enum class UploadMark : quint8 {
     None = 0,
     Pending,
@@ -29,4 +29,9 @@ DATASET_EXPORT UploadMark state(const QString& historyFile);
 // The history files of the folder with a pending marker, oldest first; markers whose file is
 // gone are removed, sent ones too.
 DATASET_EXPORT QStringList pending(const QString& folder);
+// The history files of the folder that have not reached the central store: those with a pending
+// marker, oldest first, then those with no marker at all (saved while no central store was set),
+// oldest first. Found from the folder's listing alone, no file is opened, so a History of thousands
+// of sent downloads costs one listing; markers whose file is gone are removed.
+DATASET_EXPORT QStringList unsent(const QString& folder);
 } // namespace PendingUploads

@@ -45,7 +45,8 @@ QString HistoryListModel::uploadText(UploadMark mark)
     case UploadMark::Pending:
         return tr("Not yet sent");
     case UploadMark::None:
-        break;
+        // Saved while no central store was set; the next sync sends it.
+        return tr("Not sent");
     }
     return QString();
 }
@@ -193,7 +194,7 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const
             return QColor(0xc8, 0x10, 0x10);
         if (e->integrityChecked && e->integrity == IntegrityState::Modified)
             return QColor(0xc8, 0x10, 0x10);
-        if (index.column() == ColCentral && uploadOf(e->filePath) == UploadMark::Pending)
+        if (index.column() == ColCentral && uploadOf(e->filePath) != UploadMark::Sent)
             return QColor(0xa0, 0x60, 0x00);
     } else if (role == Qt::ToolTipRole) {
         // A tool tip that looks like markup is read as markup: a file name is no markup.

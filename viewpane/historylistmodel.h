@@ -28,7 +28,8 @@ public:
     const HistoryEntry* entryAt(int row) const;
     // The central store's marks of the files (PendingUploads::state), read again for every row.
     void readUploadMarks();
-    // "Sent", "Not yet sent", or empty for a download saved while no central store was set.
+    // "Sent", "Not yet sent" (tried, left pending), or "Not sent" for a download saved while no
+    // central store was set (the column shows only while one is set, and sends those too).
     static QString uploadText(UploadMark mark);
     const QList<HistoryEntry>& entries() const { return m_entries; }
 

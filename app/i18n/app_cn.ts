@@ -362,6 +362,10 @@ Or ask your administrator to add you to the dialout group (sudo adduser %2 dialo
             <numerusform>已发送到中央数据库：%n 个下载。</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Sending to the central store: %1 of %2 downloads.</source>
+        <translation>正在发送到中央数据库：第 %1 个，共 %2 个下载。</translation>
+    </message>
     <message numerus="yes">
         <source>Not yet sent to the central store: %n download(s), kept in the History; Logdesk tries again at start and after the next download.</source>
         <translation>

@@ -2,6 +2,7 @@
 
 #include <centralstore.h>
 #include <centralupload.h>
+#include <historylistmodel.h>
 #include <historystore.h>
 
 #include <QSignalSpy>
@@ -17,6 +18,7 @@ private slots:
     void initTestCase();
     void savedDownloadIsSentWithoutWaiting();
     void refusedOrAwayStaysPendingAndIsSentLater();
+    void historySavedBeforeADatabaseWasSetIsSent();
 
 private:
     static Download recording(int n, qint64 start);
@@ -134,6 +136,52 @@ void TestCentralUpload::refusedOrAwayStaysPendingAndIsSentLater()
     QVERIFY2(args.at(2).toString().isEmpty(), qPrintable(args.at(2).toString()));
     QCOMPARE(PendingUploads::state(file), UploadMark::Sent);
     QCOMPARE(m_server.sql(QStringLiteral("SELECT count(*) FROM samples"), QStringLiteral("later")), QByteArray("300"));
+}
+
+// Downloads saved while no central store was set carry no mark; once one is set they are sent
+// with the pending ones (those first), the sync telling how far it got, and a History with nothing
+// left to send starts no sync at all.
+void TestCentralUpload::historySavedBeforeADatabaseWasSetIsSent()
+{
+    QString password;
+    const QString url = CentralStore::withoutPassword(m_server.createDatabase(QStringLiteral("before")), &password);
+    QTemporaryDir history;
+    const QString older = save(recording(200, 1767398400), history.path());
+    const QString old = save(recording(100, 1767484800), history.path());
+    const QString waiting = save(recording(50, 1767571200), history.path());
+    QVERIFY(!older.isEmpty() && !old.isEmpty() && !waiting.isEmpty());
+    QVERIFY(PendingUploads::mark(waiting));
+    QCOMPARE(PendingUploads::unsent(history.path()).first(), waiting);
+    QCOMPARE(PendingUploads::unsent(history.path()).size(), 3);
+    HistoryListModel model;
+    model.setEntries(HistoryStore::catalog(history.path()));
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row)
+        shown << model.index(row, HistoryListModel::ColCentral).data().toString();
+    shown.sort();
+    QCOMPARE(shown, (QStringList{"Not sent", "Not sent", "Not yet sent"}));
+
+    CentralUpload upload;
+    upload.setProgram(QStringLiteral(LOGDESK_CLI_PATH));
+    upload.setDatabase(url, password);
+    QSignalSpy finished(&upload, &CentralUpload::finished);
+    QSignalSpy progress(&upload, &CentralUpload::progress);
+    upload.sync(history.path());
+    QVERIFY(upload.isRunning());
+    QVERIFY(waitFinished(finished));
+    const QList<QVariant> args = finished.takeFirst();
+    QVERIFY2(args.at(2).toString().isEmpty(), qPrintable(args.at(2).toString()));
+    QCOMPARE(args.at(0).toInt(), 3);
+    QCOMPARE(args.at(1).toInt(), 0);
+    QCOMPARE(progress.size(), 3);
+    QCOMPARE(progress.last(), (QList<QVariant>{3, 3}));
+    for (const QString& file : {older, old, waiting})
+        QCOMPARE(PendingUploads::state(file), UploadMark::Sent);
+    QCOMPARE(m_server.sql(QStringLiteral("SELECT count(*), sum(count) FROM downloads"), QStringLiteral("before")),
+             QByteArray("3|350"));
+
+    upload.sync(history.path());
+    QVERIFY(!upload.isRunning());
 }
 
 QTEST_GUILESS_MAIN(TestCentralUpload)

@@ -34,6 +34,10 @@ void TestCliCentral::initTestCase()
     config.serialNumber = QStringLiteral("CLI-DB-1");
     m_logger = makeLogger(config);
     QVERIFY(m_logger);
+    // The logger's clock keeps another offset than this computer's, so a time shown at the wrong one
+    // shows.
+    const int pcHours = QDateTime::currentDateTime().offsetFromUtc() / 3600;
+    m_logger->state().settings().timeZone = qint8(pcHours == 9 ? 5 : 9);
 }
 
 void TestCliCentral::downloadSentKeptOnceAndSyncedAfterAnOutage()
@@ -74,6 +78,8 @@ void TestCliCentral::downloadSentKeptOnceAndSyncedAfterAnOutage()
     run = runCli({"history", "sync", "--history-dir", history, "--db", url});
     QVERIFY2(run.finished && run.exitCode == 0, run.describe());
     QCOMPARE(run.json().value("upload").toString(), QString("sent"));
+    QCOMPARE(run.json().value("index").toInt(), 1);
+    QCOMPARE(run.json().value("total").toInt(), 1);
     run = runCli({"history", "sync", "--history-dir", history, "--db", url});
     QVERIFY2(run.finished && run.exitCode == 0 && run.out.isEmpty(), run.describe());
 
@@ -96,6 +102,15 @@ void TestCliCentral::downloadSentKeptOnceAndSyncedAfterAnOutage()
     QCOMPARE(shown.value("fingerprint").toString().size(), 64);
     QCOMPARE(shown.value("device").toObject().value("serialNumber").toString(), QString("CLI-DB-1"));
     QCOMPARE(shown.value("summary").toObject().value("count").toInt(), 900);
+    // The recording's times as the logger recorded them, the same as from the History file.
+    const QDir historyDir(history);
+    const QStringList local = historyDir.entryList({QStringLiteral("*.d")});
+    QCOMPARE(local.size(), 1);
+    run = runCli({"history", "show", historyDir.filePath(local.first())});
+    QVERIFY2(run.finished && run.exitCode == 0, run.describe());
+    for (const char* key : {"firstTime", "lastTime"})
+        QCOMPARE(shown.value("summary").toObject().value(key).toString(),
+                 run.json().value("summary").toObject().value(key).toString());
     QVERIFY(!run.out.contains(PgServer::kPassword));
     run = runCli({"history", "show", "db:999999", "--db", url});
     QVERIFY2(run.finished && run.exitCode != 0 && run.err.contains("no download 999999"), run.describe());

@@ -307,6 +307,10 @@
         <translation>尚未发送</translation>
     </message>
     <message>
+        <source>Not sent</source>
+        <translation>未发送</translation>
+    </message>
+    <message>
         <source>Central store</source>
         <translation>中央数据库</translation>
     </message>
