@@ -143,6 +143,9 @@ ParseResult parse(const QByteArray& json)
         case Kind::Integer:
             if (!value.isDouble() || value.toDouble() != std::floor(value.toDouble()))
                 return failure(QStringLiteral("field \"%1\" wants a whole number").arg(name));
+            // Beyond 2^53 a JSON number is no exact whole number any more, and far beyond every field's range.
+            if (std::fabs(value.toDouble()) > 9007199254740992.0)
+                return failure(QStringLiteral("field \"%1\" is out of range").arg(name));
             text = QString::number(qlonglong(value.toDouble()));
             break;
         case Kind::Real:

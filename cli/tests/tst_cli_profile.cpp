@@ -128,6 +128,7 @@ void TestCliProfile::badProfileIsRefusedBeforeAnythingIsWritten_data()
     QTest::newRow("wrong type") << head + R"("interval": "60"})" << "interval";
     QTest::newRow("fraction for a whole number") << head + R"("startDelay": 1.5})" << "startDelay";
     QTest::newRow("out of range") << head + R"("highTemp": 95})" << "highTemp";
+    QTest::newRow("whole number beyond any range") << head + R"("hhAlarmMode": 1e66})" << "hhAlarmMode";
     QTest::newRow("off the interval step") << head + R"("interval": 61})" << "interval";
     QTest::newRow("crossed limits") << head + R"("highHum": 40, "lowHum": 60})" << "lowHum";
     QTest::newRow("serial number") << head + R"("serialNumber": "X"})" << "serialNumber";
