@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 
 namespace {
@@ -40,6 +41,26 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     g_previousHandler(type, context, message);
 }
 
+// Only the commands that reach a logger (its transport and volume finder are widgets) or draw a
+// PDF need the whole application; the History's other commands and the audit trail's start without
+// the window system's plugin and its fonts, which cost more than listing a large History. The
+// command line is read once before the application exists only to decide this; a line that does
+// not parse gets the whole application, as before.
+bool needsWidgets(int argc, char* argv[])
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const CliParseResult parsed = parseArguments(args);
+    if (!parsed.ok)
+        return true;
+    const CliOptions& o = parsed.options;
+    if (o.help || o.version || o.command == CliOptions::Command::Audit)
+        return false;
+    return !(o.command == CliOptions::Command::History && o.historyAction != CliOptions::HistoryAction::Compare
+             && o.pdfFile.isEmpty());
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -54,7 +75,12 @@ int main(int argc, char* argv[])
     // still be written are, and each failure is told, with the documented exit code.
     fileops::failWritesInsteadOfSignals();
 
-    QApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> application;
+    if (needsWidgets(argc, argv))
+        application = std::make_unique<QApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("logdesk-cli"));
     AuditTrail::setProgram(QStringLiteral("logdesk-cli " LOGDESK_VERSION));
 
