@@ -6,6 +6,7 @@
 #include "jsonwriter.h"
 #include "progressline.h"
 
+#include <computerclock.h>
 #include <centralstore.h>
 #include <historystore.h>
 
@@ -42,6 +43,7 @@ int listDatabase(const QString& url, QIODevice* out, QIODevice* err)
     w.value(CentralStore::redacted(url));
     w.key("entries");
     w.beginArray();
+    ComputerClock clock;
     for (const CentralEntry& e : entries) {
         HistoryEntry entry;
         entry.fileName = kDbPrefix + QString::number(e.id);
@@ -54,7 +56,7 @@ int listDatabase(const QString& url, QIODevice* out, QIODevice* err)
         entry.lastTime = e.lastTime;
         entry.count = e.count;
         entry.verdict = e.verdict;
-        writeCatalogEntry(w, entry, false, &e.host);
+        writeCatalogEntry(w, entry, false, &e.host, &clock);
     }
     if (!entries.isEmpty())
         w.newline();

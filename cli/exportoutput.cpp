@@ -5,6 +5,7 @@
 #include "jsonwriter.h"
 #include "progressline.h"
 
+#include <computerclock.h>
 #include <csvexport.h>
 #include <exportfile.h>
 #include <pdfreport.h>
@@ -55,13 +56,13 @@ void writeRecordedTime(JsonWriter& w, const RecordedClock& clock, qint64 utcSeco
         w.value(QString::fromLatin1(text));
 }
 
-void writeComputerTime(JsonWriter& w, qint64 utcSeconds)
+void writeComputerTime(JsonWriter& w, qint64 utcSeconds, ComputerClock* clock)
 {
     if (utcSeconds == RecordedClock::kInvalidTime) {
         w.null();
         return;
     }
-    const int offset = QDateTime::fromSecsSinceEpoch(utcSeconds).offsetFromUtc();
+    const int offset = clock ? clock->offsetAt(utcSeconds) : ComputerClock::systemOffsetAt(utcSeconds);
     writeRecordedTime(w, RecordedClock(offset), utcSeconds);
 }
 

@@ -7,6 +7,7 @@
 
 class Download;
 class RecordedClock;
+class ComputerClock;
 class JsonWriter;
 class QIODevice;
 class Summary;
@@ -22,8 +23,9 @@ void writeSummaryJson(JsonWriter& w, const Download& download, const Summary& su
 // null for an invalid time.
 void writeRecordedTime(JsonWriter& w, const RecordedClock& clock, qint64 utcSeconds);
 // A time of this computer (a download's or a save's) in ISO 8601 with this computer's offset at that
-// instant, so that a program reading it knows the instant; null for an invalid time.
-void writeComputerTime(JsonWriter& w, qint64 utcSeconds);
+// instant, so that a program reading it knows the instant; null for an invalid time. A writer of many
+// such times passes one clock for them all (it asks the zone far less often).
+void writeComputerTime(JsonWriter& w, qint64 utcSeconds, ComputerClock* clock = nullptr);
 
 // Checks the --xlsx and --pdf targets (and --csv with checkCsv) before any work is done, so a bad
 // path costs no download: each must be writable, no two may be one file, and none may be the

@@ -10,6 +10,7 @@
 #include <apppaths.h>
 #include <comparereport.h>
 #include <comparison.h>
+#include <computerclock.h>
 #include <historystore.h>
 #include <recordedclock.h>
 #include <reportcontent.h>
@@ -114,7 +115,7 @@ QString noHistoryFileText(const QString& file, const QString& folder)
                 : QStringLiteral("no history file %1").arg(file);
 }
 
-void writeIntegrity(JsonWriter& w, const HistoryIntegrity& i)
+void writeIntegrity(JsonWriter& w, const HistoryIntegrity& i, ComputerClock* clock = nullptr)
 {
     w.key("state");
     w.value(integrityStateText(i.state));
@@ -124,7 +125,7 @@ void writeIntegrity(JsonWriter& w, const HistoryIntegrity& i)
     else
         w.value(i.fingerprint);
     w.key("savedAt");
-    writeComputerTime(w, i.savedAt);
+    writeComputerTime(w, i.savedAt, clock);
 }
 
 int listHistory(const QString& folder, QIODevice* out, QIODevice* err)
@@ -143,8 +144,9 @@ int listHistory(const QString& folder, QIODevice* out, QIODevice* err)
     w.key("entries");
     w.beginArray();
     int unreadable = 0;
+    ComputerClock clock;
     for (const HistoryEntry& e : entries) {
-        writeCatalogEntry(w, e, true);
+        writeCatalogEntry(w, e, true, nullptr, &clock);
         unreadable += e.readable ? 0 : 1;
     }
     if (!entries.isEmpty())
@@ -332,7 +334,8 @@ int compareHistory(const CliOptions& options, const QString& folder, QIODevice* 
 
 } // namespace
 
-void writeCatalogEntry(JsonWriter& w, const HistoryEntry& e, bool withState, const QString* host)
+void writeCatalogEntry(JsonWriter& w, const HistoryEntry& e, bool withState, const QString* host,
+                       ComputerClock* clock)
 {
     w.newline();
     w.beginObject();
@@ -357,7 +360,7 @@ void writeCatalogEntry(JsonWriter& w, const HistoryEntry& e, bool withState, con
         integrity.state = e.integrity; // from the folder's index, found when the file last changed
         integrity.fingerprint = e.fingerprint;
         integrity.savedAt = e.savedAt;
-        writeIntegrity(w, integrity);
+        writeIntegrity(w, integrity, clock);
     }
     w.key("deviceId");
     w.value(qint64(e.deviceId));
@@ -367,9 +370,9 @@ void writeCatalogEntry(JsonWriter& w, const HistoryEntry& e, bool withState, con
     w.value(e.description);
     // The catalog does not hold the logger's offset: its instants are given at this computer's.
     w.key("firstTime");
-    writeComputerTime(w, e.firstTime);
+    writeComputerTime(w, e.firstTime, clock);
     w.key("lastTime");
-    writeComputerTime(w, e.lastTime);
+    writeComputerTime(w, e.lastTime, clock);
     w.key("count");
     w.value(qint64(e.count));
     w.key("verdict");

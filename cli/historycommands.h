@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class ComputerClock;
 class Download;
 class JsonWriter;
 class QIODevice;
@@ -25,8 +26,10 @@ void writeDownloadJson(JsonWriter& w, const Download& download, const Summary& s
 
 // One entry of "history list", a local history file or a download of the central store: "file",
 // "path", "readable", with withState the integrity ("state", "fingerprint", "savedAt"), then
-// "error" or the recording's facts, and "host" when given. Starts on a new line.
-void writeCatalogEntry(JsonWriter& w, const HistoryEntry& entry, bool withState, const QString* host = nullptr);
+// "error" or the recording's facts, and "host" when given. Starts on a new line. A list passes one
+// clock for this computer's times of all its entries.
+void writeCatalogEntry(JsonWriter& w, const HistoryEntry& entry, bool withState, const QString* host = nullptr,
+                       ComputerClock* clock = nullptr);
 
 // The folder of --history-dir, or the default.
 QString historyDirOf(const CliOptions& options);
