@@ -2,17 +2,21 @@
 // against batched INSERTs of 1,000 rows a statement, into a PostgreSQL server of its own in a
 // temporary folder (as the tests start it).
 //
-//   build/bench/bench_centralstore [samples]
+//   build/bin/bench_centralstore [samples [SQL run before the upload]]
 #include "pgserver.h"
 
 #include <centralstore.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <libpq-fe.h>
 
 #include <cstdio>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +82,27 @@ double batchedInserts(const QString& url, qint64 downloadId, const Download& d)
     return seconds;
 }
 
+// Processor time (user and system) of a process from /proc, in seconds; 0 where it cannot be read.
+double processSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    // The fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(::sysconf(_SC_CLK_TCK));
+}
+
+double ownSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -94,10 +119,25 @@ int main(int argc, char* argv[])
     CentralStore store(url);
     if (!store.open().ok)
         return 1;
+    // Where the time goes: this process's processor time (building the rows, libpq) and the server
+    // process's that serves the store's connection (parsing the rows, the table, its indexes, the
+    // log), apart from waiting on a busy machine.
+    // A statement run on the made schema before the upload, to see what a part of it costs (for
+    // example "DROP INDEX samples_serial_t").
+    if (argc > 2 && server.sql(QString::fromLocal8Bit(argv[2]), "bench").isNull())
+        return 1;
+    const qint64 backend = server.sql(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE application_name = "
+                                                     "'logdesk' AND datname = 'bench'"),
+                                      "bench")
+                               .toLongLong();
+    const double serverBefore = processSeconds(backend);
+    const double clientBefore = ownSeconds();
     QElapsedTimer clock;
     clock.start();
     const CentralResult sent = store.upload(d, summary);
     const double copySeconds = clock.nsecsElapsed() / 1e9;
+    const double clientCpu = ownSeconds() - clientBefore;
+    const double serverCpu = processSeconds(backend) - serverBefore;
     if (!sent.ok) {
         std::fprintf(stderr, "%s\n", qPrintable(sent.errorText));
         return 1;
@@ -113,7 +153,9 @@ int main(int argc, char* argv[])
     server.sql(QStringLiteral("DELETE FROM samples WHERE download_id = %1").arg(row.downloadId), "bench");
     const double insertSeconds = batchedInserts(url, row.downloadId, other);
 
-    std::printf("samples %d\nupload by COPY (whole upload, one transaction) s %.2f\nbatched INSERTs of 1000 rows s %.2f\n",
-                n, copySeconds, insertSeconds);
+    std::printf("samples %d\nupload by COPY (whole upload, one transaction) s %.2f\n"
+                "  processor time: this program s %.2f, the server's process s %.2f\n"
+                "batched INSERTs of 1000 rows s %.2f\n",
+                n, copySeconds, clientCpu, serverCpu, insertSeconds);
     return 0;
 }

@@ -24,6 +24,7 @@
 #include <limits>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcCentral, "logdesk.centralstore")
 
@@ -260,14 +261,6 @@ void appendBE64(QByteArray& out, qint64 v)
     char b[8];
     qToBigEndian(v, b);
     out.append(b, 8);
-}
-
-void appendDouble(QByteArray& out, double v)
-{
-    quint64 bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    appendBE32(out, 8);
-    appendBE64(out, qint64(bits));
 }
 
 } // namespace
@@ -557,8 +550,9 @@ CentralResult CentralStore::upload(const Download& download, const Summary& summ
     for (int i = 0; i < download.count(); ++i)
         if (download.times.at(i) != Download::kInvalidTime)
             order.append(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return download.times.at(a) < download.times.at(b); });
+    const auto earlier = [&](int a, int b) { return download.times.at(a) < download.times.at(b); };
+    if (!std::is_sorted(order.begin(), order.end(), earlier)) // a logger writes them in order
+        std::stable_sort(order.begin(), order.end(), earlier);
     order.erase(std::unique(order.begin(), order.end(),
                             [&](int a, int b) { return download.times.at(a) == download.times.at(b); }),
                 order.end());
@@ -637,41 +631,70 @@ CentralResult CentralStore::upload(const Download& download, const Summary& summ
         d->fail(&result, QStringLiteral("the central store refused the samples"), copy.get());
         return abort();
     }
-    QByteArray buffer;
-    buffer.reserve(kCopyChunkBytes + 128);
-    buffer.append("PGCOPY\n\377\r\n\0", 11);
-    appendBE32(buffer, 0);
-    appendBE32(buffer, 0);
+    // Rows are written straight into one chunk that is sent whenever the next row might not fit:
+    // per row the part every row shares (field count, download id, serial number), then the
+    // instant (microseconds since 2000), the two values and the unreadable flag.
+    QByteArray shared;
+    appendBE16(shared, 6);
+    appendBE32(shared, 8);
+    appendBE64(shared, id);
+    appendBE32(shared, serial.size());
+    shared.append(serial);
     const bool hasHumidity = download.hasHumidity();
+    const int rowBytes = shared.size() + 12 + 12 + (hasHumidity ? 12 : 4) + 5;
+    std::vector<char> chunk(size_t(std::max(kCopyChunkBytes, rowBytes + 32)));
+    char* const begin = chunk.data();
+    char* const end = begin + chunk.size();
+    char* at = begin;
+    auto put32 = [&at](qint32 v) {
+        qToBigEndian(v, at);
+        at += 4;
+    };
+    auto put64 = [&at](qint64 v) {
+        qToBigEndian(v, at);
+        at += 8;
+    };
+    auto putDouble = [&](double v) {
+        quint64 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        put32(8);
+        put64(qint64(bits));
+    };
+    static const char kHeader[] = "PGCOPY\n\377\r\n"; // and its terminating zero byte: 11 bytes
+    std::memcpy(at, kHeader, 11);
+    at += 11;
+    put32(0); // flags
+    put32(0); // header extension
     bool sent = true;
+    const qint64* times = download.times.constData();
+    const double* temperatures = download.temperatures.constData();
+    const double* humidities = download.humidities.constData();
     for (int i : order) {
-        const double temperature = download.temperatures.at(i);
-        const double humidity = hasHumidity ? download.humidities.at(i) : 0.0;
-        appendBE16(buffer, 6);
-        appendBE32(buffer, 8);
-        appendBE64(buffer, id);
-        appendBE32(buffer, serial.size());
-        buffer.append(serial);
-        appendBE32(buffer, 8);
-        appendBE64(buffer, (download.times.at(i) - kServerEpoch) * 1000000);
-        appendDouble(buffer, temperature);
-        if (hasHumidity)
-            appendDouble(buffer, humidity);
-        else
-            appendBE32(buffer, -1);
-        // A value the logger's file did not give is NaN; the flag lets a query leave the row out.
-        appendBE32(buffer, 1);
-        buffer.append(char(std::isnan(temperature) || std::isnan(humidity) ? 1 : 0));
-        if (buffer.size() >= kCopyChunkBytes) {
-            sent = PQputCopyData(d->conn, buffer.constData(), buffer.size()) == 1;
-            buffer.clear();
+        if (end - at < rowBytes + 2) {
+            sent = PQputCopyData(d->conn, begin, int(at - begin)) == 1;
+            at = begin;
             if (!sent)
                 break;
         }
+        const double temperature = temperatures[i];
+        const double humidity = hasHumidity ? humidities[i] : 0.0;
+        std::memcpy(at, shared.constData(), size_t(shared.size()));
+        at += shared.size();
+        put32(8);
+        put64((times[i] - kServerEpoch) * 1000000);
+        putDouble(temperature);
+        if (hasHumidity)
+            putDouble(humidity);
+        else
+            put32(-1);
+        // A value the logger's file did not give is NaN; the flag lets a query leave the row out.
+        put32(1);
+        *at++ = char(std::isnan(temperature) || std::isnan(humidity) ? 1 : 0);
     }
-    appendBE16(buffer, -1);
+    qToBigEndian(qint16(-1), at); // the end of the rows
+    at += 2;
     if (sent)
-        sent = PQputCopyData(d->conn, buffer.constData(), buffer.size()) == 1;
+        sent = PQputCopyData(d->conn, begin, int(at - begin)) == 1;
     if (PQputCopyEnd(d->conn, sent ? nullptr : "upload broken off") != 1)
         sent = false;
     Result copied(PQgetResult(d->conn));
