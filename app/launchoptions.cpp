@@ -22,10 +22,16 @@ LaunchOptions LaunchOptions::parse(const QStringList& args)
                                         QStringLiteral("Save a picture of the window once the logger is connected "
                                                        "(or after 20 seconds without one), then end."),
                                         QStringLiteral("FILE"));
+    const QCommandLineOption language(QStringLiteral("language"),
+                                      QStringLiteral("Show the program in this language for this run: EN (English) "
+                                                     "or CN (Chinese). The language chosen in the Options dialog "
+                                                     "stays as it is."),
+                                      QStringLiteral("CODE"));
     parser.addOption(demo);
     parser.addOption(screenshot);
     parser.addOption(port);
     parser.addOption(volume);
+    parser.addOption(language);
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption helpOption = parser.addHelpOption();
 
@@ -44,6 +50,7 @@ LaunchOptions LaunchOptions::parse(const QStringList& args)
     result.port = parser.value(port);
     result.volume = parser.value(volume);
     result.screenshot = parser.value(screenshot);
+    result.language = parser.value(language).toUpper();
     result.version = parser.isSet(versionOption);
     result.help = parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"));
     // The parser names the program from the application object.
@@ -52,6 +59,11 @@ LaunchOptions LaunchOptions::parse(const QStringList& args)
     if (result.ok && parser.isSet(port) && result.port.isEmpty()) {
         result.ok = false;
         result.error = QStringLiteral("--port needs a path");
+    }
+    if (result.ok && parser.isSet(language) && result.language != QLatin1String("EN")
+        && result.language != QLatin1String("CN")) {
+        result.ok = false;
+        result.error = QStringLiteral("--language takes EN or CN");
     }
     if (result.ok && result.demo && !result.port.isEmpty()) {
         result.ok = false;

@@ -11,6 +11,7 @@ struct LaunchOptions
     QString port;          // --port PATH: this serial device instead of a search by USB identity
     QString volume;        // --volume DIR: the samples from this folder instead of the logger's volume
     QString screenshot;    // --screenshot FILE: save the window once connected, then end
+    QString language;      // --language EN|CN (upper case): this run's language; the stored choice stays
     bool version = false;  // --version
     bool help = false;     // --help
 

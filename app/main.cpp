@@ -104,8 +104,11 @@ int main(int argc, char* argv[])
     fileops::failWritesInsteadOfSignals();
 
     const AppPaths paths = AppPaths::current();
-    OptionsReader reader(paths.optionsFile());
-    reader.loadTranslators(&app, QStringLiteral("Language"));
+    // --language shows this run in another language without changing the stored choice.
+    if (options.language.isEmpty())
+        OptionsReader(paths.optionsFile()).loadTranslators(&app, QStringLiteral("Language"));
+    else
+        OptionsReader::installLanguage(&app, options.language);
 
     // The data view's XLS and PDF exports; it outlives every view.
     ReportExporter exporter;
@@ -114,6 +117,8 @@ int main(int argc, char* argv[])
     std::unique_ptr<DemoLogger> demo;
     MainWindow window;
     window.setDeviceOverride(options.port, options.volume);
+    if (!options.language.isEmpty())
+        window.setLanguageForThisRun(options.language);
     app.setActivationWindow(&window, true);
 
     if (options.demo) {

@@ -648,6 +648,8 @@ void MainWindow::on_actionOptions_triggered()
     const QString old = m_optionParam.language;
     m_optionParam.language = code;
     if (code != old)
+        m_languageForThisRun = false; // a choice of the user's own is stored
+    if (code != old)
         QMessageBox::information(this, tr("Tempora"), tr("Changes will take effect when you restart application."),
                                  QMessageBox::Ok);
     // The data view adopts the new code (mainwindow_dataview.cpp).
@@ -706,6 +708,15 @@ void MainWindow::loadOptions()
         placeForFirstStart();
 }
 
+void MainWindow::setLanguageForThisRun(const QString& code)
+{
+    if (!m_languageForThisRun)
+        m_storedLanguage = m_optionParam.language;
+    m_languageForThisRun = true;
+    m_optionParam.language = code;
+    optionsChanged();
+}
+
 void MainWindow::placeForFirstStart()
 {
     // The header alone is over a thousand pixels wide; the data view needs height below it. A
@@ -726,7 +737,8 @@ void MainWindow::saveOptions()
     QList<QPair<QString, QString>> extra{{QStringLiteral("ProfileFolder"), m_optionParam.profileFolder}};
     if (!m_databaseFromEnvironment && !m_optionParam.database.isEmpty())
         extra.append({QStringLiteral("Database"), CentralStore::withoutPassword(m_optionParam.database)});
-    OptionsFile::write(m_optionsPath, saveGeometry(), saveState(0), m_optionParam.language, extra);
+    OptionsFile::write(m_optionsPath, saveGeometry(), saveState(0),
+                       m_languageForThisRun ? m_storedLanguage : m_optionParam.language, extra);
 }
 
 void MainWindow::applyDatabase()

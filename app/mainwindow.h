@@ -59,6 +59,11 @@ public:
     // from this folder instead of the logger's volume. Set before the event loop runs.
     void setDeviceOverride(const QString& portPath, const QString& volumeDir);
 
+    // Shows the data view, the exports and the manual in this language for this run (the
+    // translators are the caller's); the stored choice is written back at exit unless the user
+    // chooses another language in the Options dialog.
+    void setLanguageForThisRun(const QString& code);
+
     Loglink* loglink() const { return m_loglink; }
     const OptionParam& optionParam() const { return m_optionParam; }
     // The uploads to the central store (tests point them at their own command-line tool).
@@ -157,6 +162,8 @@ private:
     QToolButton* m_btnManual = nullptr;
     QToolButton* m_btnExit = nullptr;
     QString m_title;
+    bool m_languageForThisRun = false;
+    QString m_storedLanguage; // the options file's language while another is shown for this run
     bool stopRequested = false;
     // The audit trail: the settings as last read, and the action a write or stop waits to enter
     // once the logger's settings are read back.

@@ -80,7 +80,12 @@ QString OptionsReader::value(const QString& key) const
 
 bool OptionsReader::loadTranslators(QCoreApplication* application, const QString& key) const
 {
-    const QString code = value(key).toLower();
+    return installLanguage(application, value(key));
+}
+
+bool OptionsReader::installLanguage(QCoreApplication* application, const QString& language)
+{
+    const QString code = language.toLower();
     if (code.isEmpty())
         return false;
 

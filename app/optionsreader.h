@@ -20,6 +20,8 @@ public:
     // Installs the program's and the toolkit's translators for the language stored under key
     // and sets the matching default locale. False when no language is stored.
     bool loadTranslators(QCoreApplication* application, const QString& key) const;
+    // The same for a language code given directly ("EN", "CN"); false when code is empty.
+    static bool installLanguage(QCoreApplication* application, const QString& code);
 
     // Folders searched for "<code>.qm" and "translations/qt_<code>.qm", in order: the working
     // directory, the program's directory, the installed data folder.

@@ -83,6 +83,8 @@ private slots:
     void givenPortIsOpenedAgainWhenItComesBack();
     void languageDialog_data();
     void languageDialog();
+    void languageForThisRunIsNotStored_data();
+    void languageForThisRunIsNotStored();
     void optionsAreWrittenAtExitAndRestored();
     void centralStorePasswordIsNeverWrittenOrShown();
     void missingManualIsReported();
@@ -652,6 +654,50 @@ void TestMainWindow::languageDialog()
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     QVERIFY2(saved.contains("<Language>" + result.toUtf8() + "</Language>"), saved.constData());
+}
+
+// --language: the run shows the given language; the file keeps the stored one unless the user
+// chooses another in the dialog meanwhile.
+void TestMainWindow::languageForThisRunIsNotStored_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("choice"); // in the dialog; -1: not opened
+    QTest::addColumn<QString>("written");
+    QTest::newRow("not opened") << "EN" << -1 << "EN";
+    QTest::newRow("the run's language confirmed") << "EN" << 1 << "EN";
+    QTest::newRow("none stored, English chosen") << "" << 0 << "EN";
+}
+
+void TestMainWindow::languageForThisRunIsNotStored()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, choice);
+    QFETCH(QString, written);
+    const QString path = m_dir->filePath(QStringLiteral("options.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<options><Language>" + stored.toUtf8() + "</Language></options>");
+    file.close();
+    makeWindow();
+    m_window->setLanguageForThisRun(QStringLiteral("CN"));
+    QCOMPARE(m_window->optionParam().language, QStringLiteral("CN"));
+    if (choice >= 0) {
+        onModal([choice](QWidget* modal) {
+            auto* dialog = qobject_cast<OptionDialog*>(modal);
+            if (!dialog)
+                return false;
+            QTimer::singleShot(0, dialog, [dialog, choice] {
+                dialog->cbbLanguage->setCurrentIndex(choice);
+                dialog->btnOk->click();
+            });
+            return true;
+        });
+        QTest::mouseClick(button("btnLanguage"), Qt::LeftButton);
+    }
+    m_window.reset();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QVERIFY2(saved.contains("<Language>" + written.toUtf8() + "</Language>"), saved.constData());
 }
 
 void TestMainWindow::optionsAreWrittenAtExitAndRestored()
