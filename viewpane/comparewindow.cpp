@@ -75,6 +75,7 @@ public:
     QTableWidget* table = nullptr;
     QList<QCPAbstractItem*> limitItems;
     bool inRange = false;
+    int builtWidth = -1; // the chart's width in pixels when its columns were last computed
 
     void fillTable();
     void placeKeys();
@@ -192,6 +193,12 @@ CompareWindow::CompareWindow(Comparison comparison, QWidget* parent)
         rebuild();
         d->inRange = false;
     });
+    // The columns follow the chart's width: computed before the window was first laid out, they
+    // were a handful and the series showed as a single bar until the user panned.
+    connect(plot, &QCustomPlot::afterLayout, this, [this] {
+        if (d->plot->axisRect()->width() != d->builtWidth)
+            rebuild();
+    });
     connect(d->align, QOverload<int>::of(&QComboBox::activated), this,
             [this](int index) { setAlignment(index == 1 ? CompareAlignment::SinceStart : CompareAlignment::RealTime); });
     connect(d->exportButton, &QPushButton::clicked, this, [this] {
@@ -289,7 +296,9 @@ void CompareWindowPrivate::drawLimits()
             auto* label = new QCPItemText(plot);
             label->setClipAxisRect(plot->axisRect());
             label->position->setTypeX(QCPItemPosition::ptAxisRectRatio);
-            label->position->setCoords(1, v);
+            // Each download's labels stand further left than the one before: limits of different
+            // downloads a few degrees apart would otherwise be written over each other.
+            label->position->setCoords(1.0 - 0.2 * (i % 4), v);
             // Above the line, low limits too: below it, a low limit at the foot of the plot was cut off.
             label->setPositionAlignment(Qt::AlignRight | Qt::AlignBottom);
             label->setColor(c);
@@ -310,7 +319,8 @@ void CompareWindow::rebuild()
     // three downloads whatever their number: a column a pixel wide up to three series, four
     // pixels for ten.
     const int pixelsPerColumn = std::max(1, int(d->series.size() + 2) / 3);
-    const int columns = std::max(1, d->plot->axisRect()->width() / pixelsPerColumn);
+    d->builtWidth = d->plot->axisRect()->width();
+    const int columns = std::max(1, d->builtWidth / pixelsPerColumn);
     double lo = 1e300, hi = -1e300;
     for (Series& s : d->series) {
         const LodPyramid::Columns cols = LodPyramid::columnsFor(s.keys, r.lower, r.upper, columns, s.step);

@@ -145,10 +145,10 @@ int main(int argc, char* argv[])
     OptionsReader(options).loadTranslators(&app, QStringLiteral("Language"));
 
     const QString history = work.filePath(QStringLiteral("History"));
-    HistoryStore::save(storedDownload(3 * 144, QDate(2026, 3, 2), QStringLiteral("SN-2041"),
+    HistoryStore::save(storedDownload(3 * 144, QDate::currentDate().addDays(-25), QStringLiteral("SN-2041"),
                                       QStringLiteral("Pharmacy fridge"), 3),
                        history);
-    HistoryStore::save(storedDownload(4 * 144, QDate(2026, 3, 3), QStringLiteral("SN-2042"),
+    HistoryStore::save(storedDownload(4 * 144, QDate::currentDate().addDays(-18), QStringLiteral("SN-2042"),
                                       QStringLiteral("Vaccine store, shelf 2"), 4),
                        history);
 

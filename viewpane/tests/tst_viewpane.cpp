@@ -343,6 +343,10 @@ void TestViewpane::compareAlignsOnRealTimeAndOnTimeSinceStart()
         QVERIFY(found && values.upper < 12); // the samples stay below 10 °C, 50 °F
     }
     QTRY_VERIFY(window->findChild<QLabel*>(QStringLiteral("lblCompareUnit"))->isVisible());
+    // Once laid out, each series is drawn from columns as wide as a pixel, not squeezed into the
+    // few columns of the window before it showed.
+    QTRY_VERIFY2(window->plot()->graph(0)->data()->size() > 200,
+                 qPrintable(QString::number(window->plot()->graph(0)->data()->size())));
 
     // Real time: the first samples lie as far apart as the recordings began.
     auto startOf = [&](int serial) {
