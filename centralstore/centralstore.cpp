@@ -350,8 +350,9 @@ void CentralStore::Private::connect(CentralResult* result)
     const int timeoutMs = timeoutSeconds > 0 ? std::max(timeoutSeconds, 2) * 1000 : -1;
     bool timedOut = false;
     PostgresPollingStatusType poll = PGRES_POLLING_WRITING;
-    int socket = -1;
+    int socket = PQsocket(conn);
     QElapsedTimer attempt;
+    attempt.start();
     while (PQstatus(conn) != CONNECTION_BAD && poll != PGRES_POLLING_OK && poll != PGRES_POLLING_FAILED) {
         if (PQsocket(conn) != socket) { // another address: its own time
             socket = PQsocket(conn);

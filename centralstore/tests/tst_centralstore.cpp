@@ -2,6 +2,7 @@
 
 #include <centralstore.h>
 
+#include <QLocalServer>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(CentralError)
@@ -24,6 +25,7 @@ private slots:
     void serverGoneMidUploadLeavesNothingAndThePendingOneIsSentLater();
     void refusedConnectionsToldForWhatTheyAre_data();
     void refusedConnectionsToldForWhatTheyAre();
+    void serverThatNeverAnswersTimesOut();
     void newerSchemaIsRefused();
     void passwordNeverShown_data();
     void passwordNeverShown();
@@ -323,6 +325,21 @@ void TestCentralStore::refusedConnectionsToldForWhatTheyAre()
     QVERIFY2(r.errorText.contains(told), qPrintable(r.errorText));
     const QString password = url.section(QStringLiteral("password="), 1).section(QLatin1Char(' '), 0, 0);
     QVERIFY2(!r.errorText.contains(password), qPrintable(r.errorText));
+}
+
+// A socket that takes the connection and never answers: the wait ends at the address's time-out.
+void TestCentralStore::serverThatNeverAnswersTimesOut()
+{
+    QTemporaryDir socketDir;
+    QLocalServer silent;
+    QVERIFY(silent.listen(socketDir.filePath(QStringLiteral(".s.PGSQL.5999"))));
+    CentralStore store(QStringLiteral("host=%1 port=5999 dbname=logs user=qa connect_timeout=2").arg(socketDir.path()));
+    QElapsedTimer clock;
+    clock.start();
+    const CentralResult r = store.open();
+    QCOMPARE(r.error, CentralError::Unreachable);
+    QVERIFY2(r.errorText.contains(QStringLiteral("no answer within 2 s")), qPrintable(r.errorText));
+    QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestCentralStore::newerSchemaIsRefused()
