@@ -44,13 +44,8 @@ bool Comport::open(const QSerialPortInfo& info, QSerialPort::BaudRate baudRate, 
 bool Comport::open(const QString& path, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
                    QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
 {
-    // A port the system lists keeps its description; anything else (a pseudo-terminal) is
-    // opened by its path alone.
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo& port : ports) {
-        if (port.systemLocation() == path)
-            return openPort(port, path, baudRate, dataBits, parity, stopBits);
-    }
+    // Asking the system's port list for its description would enumerate every serial device of
+    // the system for nothing the port needs.
     return openPort(QSerialPortInfo(), path, baudRate, dataBits, parity, stopBits);
 }
 

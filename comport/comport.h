@@ -65,7 +65,7 @@ private slots:
 
 protected:
     QSerialPort* m_serialPort = nullptr;
-    QSerialPortInfo m_portInfo; // null for a port the system's list does not know
+    QSerialPortInfo m_portInfo; // null for a port opened by its path
     QString m_location;
     QTimer* m_timer = nullptr;
     int m_sampleInterval = 50;

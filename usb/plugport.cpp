@@ -64,18 +64,6 @@ bool Plugport::getHardwareID(const QString& id, ushort& vid, ushort& pid)
     return usbpath::parseInstanceId(id, vid, pid);
 }
 
-bool Plugport::findRegistryEntry(const QString& portName, PlugportInfo* entry)
-{
-    const QList<PlugportInfo> candidates = getUSBInfo(m_vid, m_pid) + getUSBInfo(kAltVendorId, kAltProductId);
-    for (const PlugportInfo& candidate : candidates) {
-        if (candidate.portName == portName) {
-            *entry = candidate;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool Plugport::open(const QSerialPortInfo& info, QSerialPort::BaudRate baudRate, QSerialPort::DataBits dataBits,
                     QSerialPort::Parity parity, QSerialPort::StopBits stopBits)
 {

@@ -7,6 +7,8 @@
 
 #include <portinfo.h>
 
+#include <QPair>
+
 // The device registry on Linux: tty devices (ttyACM*, ttyUSB*) whose USB parent device carries
 // the identifiers, and the devices of the extra sources (simulated loggers). Ports are named by the kernel (ttyACM0); a
 // simulated logger by its pseudo-terminal (pts/4).
@@ -83,6 +85,40 @@ QList<PlugportInfo> Plugport::getUSBInfo(ushort vid, ushort pid)
                                    usbpath::makeInstanceId(device.vendorId, device.productId, device.serialNumber)));
     }
     return result;
+}
+
+bool Plugport::findRegistryEntry(const QString& portName, PlugportInfo* entry)
+{
+    // The one tty device of that name, asked of udev directly: enumerating every tty of the
+    // system (a hundred on many machines) costs tens of milliseconds per identity.
+    const QPair<ushort, ushort> identities[] = {{m_vid, m_pid}, {kAltVendorId, kAltProductId}};
+    usbpath::UsbIdentity identity;
+    UdevPtr udev(udev_new());
+    const QByteArray sysname = portName.toUtf8();
+    if (udev && !sysname.isEmpty() && !sysname.contains('/')) {
+        UdevDevicePtr tty(udev_device_new_from_subsystem_sysname(udev.get(), "tty", sysname.constData()));
+        // Owned by the tty device.
+        udev_device* usb = tty ? udev_device_get_parent_with_subsystem_devtype(tty.get(), "usb", "usb_device") : nullptr;
+        if (usb)
+            identity = usbpath::usbIdentityFromUdev(readUdevUsbDevice(usb, true));
+    }
+    const QList<ExtraDevice> devices = ExtraDevices::instance()->devices();
+    for (const auto& wanted : identities) {
+        if (identity.isValid() && identity.vendorId == wanted.first && identity.productId == wanted.second) {
+            *entry = PlugportInfo(portName, friendlyName(identity.product, portName),
+                                  usbpath::makeInstanceId(identity.vendorId, identity.productId, identity.serial));
+            return true;
+        }
+        for (const ExtraDevice& device : devices) {
+            if (device.ttyPath.isEmpty() || device.vendorId != wanted.first || device.productId != wanted.second
+                || usbpath::portNameFromLocation(device.ttyPath) != portName)
+                continue;
+            *entry = PlugportInfo(portName, friendlyName(device.product, portName),
+                                  usbpath::makeInstanceId(device.vendorId, device.productId, device.serialNumber));
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Plugport::isOpenDevice(const QString& devInfo) const

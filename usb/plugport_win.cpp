@@ -50,6 +50,18 @@ QList<SerialPortDescription> Plugport::platformPorts() const
     return {};
 }
 
+bool Plugport::findRegistryEntry(const QString& portName, PlugportInfo* entry)
+{
+    const QList<PlugportInfo> candidates = getUSBInfo(m_vid, m_pid) + getUSBInfo(kAltVendorId, kAltProductId);
+    for (const PlugportInfo& candidate : candidates) {
+        if (candidate.portName == portName) {
+            *entry = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
 QList<PlugportInfo> Plugport::getUSBInfo(ushort vid, ushort pid)
 {
     QList<PlugportInfo> result;
