@@ -164,6 +164,20 @@ void JsonWriter::endArray()
 void JsonWriter::key(const char* name)
 {
     separate();
+    // Keys are the program's own ASCII names: written as they are unless one needs escaping.
+    const int size = int(qstrlen(name));
+    bool plain = true;
+    for (int i = 0; i < size && plain; ++i) {
+        const uchar u = uchar(name[i]);
+        plain = u >= 0x20 && u < 0x80 && u != '"' && u != '\\';
+    }
+    if (plain) {
+        append("\"", 1);
+        append(name, size);
+        append("\":", 2);
+        m_afterKey = true;
+        return;
+    }
     append(escapeString(QString::fromLatin1(name)));
     append(":", 1);
     m_afterKey = true;
@@ -178,7 +192,13 @@ void JsonWriter::value(qint64 v)
 void JsonWriter::value(double v)
 {
     separate();
-    append(formatDouble(v));
+    if (!std::isfinite(v)) {
+        append("null", 4);
+        return;
+    }
+    char text[32];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, v);
+    append(text, int(r.ptr - text));
 }
 
 void JsonWriter::value(bool v)
