@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -23,6 +24,8 @@ namespace {
 constexpr ushort kFahrenheitSign = 0x2109;
 // A text stream looks for a byte-order mark in its first read, which is this long.
 constexpr int kStreamChunk = 16384;
+// The piece of a sample file read at a time.
+constexpr int kPieceBytes = 1 << 20;
 
 const QString& timeFormat()
 {
@@ -420,6 +423,83 @@ Summary readBytes(const QByteArray& bytes, const TextCodec::Decoder& decoder, co
     return summary;
 }
 
+// Bytes of an ASCII-compatible encoding read from a device that can seek, a piece at a time: the
+// file is never held whole next to the lists it fills (32 MB for a million rows). The rows are
+// counted in a first pass, so the lists are reserved once. The same rows as readBytes over the
+// whole content: every line but the last is handed over with its line break in the buffer, so a
+// field is decoded exactly as there.
+Summary readBytePieces(QIODevice* device, const TextCodec::Decoder& decoder, const Columns& columns)
+{
+    const qint64 start = device->pos();
+    // One buffer for every piece: a fresh one per read would be fresh pages to fault in each time.
+    // Reserved, so that emptying it keeps the allocation; room for a piece and the line cut off
+    // before it.
+    QByteArray data;
+    data.reserve(2 * kPieceBytes);
+    data.resize(kPieceBytes);
+    int lineBreaks = 0;
+    for (qint64 n = 0; (n = device->read(data.data(), kPieceBytes)) > 0;)
+        lineBreaks += int(std::count(data.constData(), data.constData() + n, '\n'));
+    data.resize(0);
+    if (!device->seek(start))
+        return readBytes(QByteArray(), decoder, columns);
+
+    bool atEnd = false;
+    auto more = [&] {
+        const int kept = data.size();
+        data.resize(kept + kPieceBytes);
+        const qint64 n = device->read(data.data() + kept, kPieceBytes);
+        data.resize(kept + int(qMax<qint64>(0, n)));
+        atEnd = n <= 0;
+    };
+    // The header line whole; a file without a line break is read as one piece.
+    while (!atEnd && data.indexOf('\n') < 0)
+        more();
+    if (data.indexOf('\n') < 0)
+        return readBytes(data, decoder, columns);
+
+    const bool utf8 = decoder.isUtf8();
+    Summary summary;
+    {
+        const uchar* p = reinterpret_cast<const uchar*>(data.constData());
+        const uchar* const end = p + data.size();
+        if (utf8 && data.startsWith("\xEF\xBB\xBF"))
+            p += 3;
+        const uchar* const lineEnd = findUnit(p, end, uchar('\n'));
+        if (hasNonAscii(p, lineEnd))
+            summary.fahrenheit = ByteText{&decoder, utf8, end}(p, lineEnd).contains(QChar(kFahrenheitSign));
+        data.remove(0, int(lineEnd + 1 - reinterpret_cast<const uchar*>(data.constData())));
+    }
+    reserveRows(columns, lineBreaks);
+    RowSink sink(columns, summary.fahrenheit);
+    for (;;) {
+        const uchar* const base = reinterpret_cast<const uchar*>(data.constData());
+        const uchar* const end = base + data.size();
+        const ByteText byteText{&decoder, utf8, end};
+        const uchar* p = base;
+        for (const uchar* lineEnd = findUnit(p, end, uchar('\n')); lineEnd != end;
+             lineEnd = findUnit(p, end, uchar('\n'))) {
+            sink.row(p, lineEnd, byteText);
+            p = lineEnd + 1;
+        }
+        if (atEnd) {
+            // The last line, after the last line break (empty when the file ends with one).
+            if (utf8 && hasNonAscii(p, end)) {
+                const QString line = decoder.decodePiece(reinterpret_cast<const char*>(p), int(end - p));
+                sink.row(line.utf16(), line.utf16() + line.size(), UnitText());
+            } else {
+                sink.row(p, end, byteText);
+            }
+            break;
+        }
+        data.remove(0, int(p - base));
+        more();
+    }
+    summary.rows = sink.rows();
+    summary.unreadable = sink.unreadable();
+    return summary;
+}
+
 } // namespace
 
 Summary appendRows(QIODevice* device, const Columns& columns)
@@ -427,7 +507,9 @@ Summary appendRows(QIODevice* device, const Columns& columns)
     // The encoding a default text stream would choose.
     const TextCodec::Decoder decoder = TextCodec::Decoder::forText(device->peek(kStreamChunk));
     Summary summary;
-    if (decoder.isUtf8() || decoder.isByteWise())
+    if ((decoder.isUtf8() || decoder.isByteWise()) && !device->isSequential())
+        summary = readBytePieces(device, decoder, columns);
+    else if (decoder.isUtf8() || decoder.isByteWise())
         summary = readBytes(device->readAll(), decoder, columns);
     else
         summary = readUnits(decoder.readAll(device), columns);

@@ -238,6 +238,17 @@ void TestSampleCsv::encodingsMatchTextStream_data()
     QTest::newRow("header only") << QByteArray("Time,Temperature(\xE2\x84\x89),Humidity");
     QTest::newRow("header and line feed") << QByteArray("Time,Temperature(\xE2\x84\x89),Humidity\n");
     QTest::newRow("UTF-16 odd length") << QByteArray("\xFF\xFE" "T\0\n\0" "1\0,\0" "2\0,\0" "3", 15);
+    // A file of more than a mebibyte is read in pieces: rows, a field and a character of several
+    // bytes cut by the edges between them, and a last line without a line break.
+    for (const int shift : {0, 1, 2, 7, 20}) {
+        QByteArray big = "\xEF\xBB\xBFTime,Temperature(\xE2\x84\x83),Humidity\n";
+        while (big.size() < (1 << 20) - 24 - shift)
+            big += "2024/01/02  03:04:05,21.5,45.5\n";
+        while (big.size() < (3 << 20))
+            big += "2024/01/02  03:04:05,2\xE2\x84\x83" "1,4\xC2\xA0" "5\r\n";
+        big += "2024/01/02  03:04:05,1,2.5\xE2\x84";
+        QTest::newRow(qPrintable(QStringLiteral("pieces, shift %1").arg(shift))) << big;
+    }
 }
 
 void TestSampleCsv::encodingsMatchTextStream()
