@@ -65,7 +65,8 @@ Viewpane* MainWindow::openView(Global::Mode mode)
         });
         view->setHistoryFilesPath(historyDir());
         view->setOptionParam(m_optionParam);
-        view->getHistoryCatalog(view->getHistoryFilesPath());
+        // Listed when its History tab is shown: a download or an opened file does not wait for it.
+        view->setHistoryCatalog(view->getHistoryFilesPath());
         view->setAttribute(Qt::WA_DeleteOnClose);
         connect(view, &QObject::destroyed, this, &MainWindow::updateOverview, Qt::QueuedConnection);
         view->setWindowTitle(entry->name);
@@ -144,8 +145,10 @@ void MainWindow::instrumReadStoreDataCompleted()
     QCoreApplication::processEvents();
 
     const int announced = m_loglink->getDataParam().recordCount;
-    const int received = m_loglink->getDataStore().temperatures.size();
     const Loglink::DownloadOutcome outcome = m_loglink->lastDownloadOutcome();
+    // The view has taken the samples over from the link: the import's count is what was received
+    // (every other outcome leaves none).
+    const int received = outcome == Loglink::DownloadOutcome::Ok ? m_loglink->lastImport().rows : 0;
     qCDebug(lcApp) << "MainWindow::instrumReadStoreDataCompleted" << announced << received << int(outcome);
     // A download whose requests or import failed is a failure whatever count the logger gave
     // (a failed store read leaves the count at 0, which would read as "empty").
@@ -215,14 +218,11 @@ void MainWindow::on_actionHistory_triggered(bool checked)
         QMessageBox::information(this, QString(), tr("The history is empty."), QMessageBox::Ok);
         return;
     }
-    const bool existed = findView(Global::Normal) != nullptr;
     Viewpane* view = openView(Global::Normal);
     if (!view)
         return;
     view->setOptionParam(m_optionParam);
-    // A view made now read the folder when it was made; one already open reads it again.
-    if (existed)
-        view->getHistoryCatalog(view->getHistoryFilesPath());
+    view->getHistoryCatalog(view->getHistoryFilesPath());
 }
 
 bool MainWindow::historyIsEmpty() const

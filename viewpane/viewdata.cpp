@@ -60,16 +60,20 @@ ChartSeries chartSeriesFor(const Download& download, const Summary& summary)
     s.temperatureUnit = unit == 0 ? QStringLiteral("°C") : QStringLiteral("°F");
     const RecordedClock clock = RecordedClock::of(download);
     s.timeZone = clock.offsetText();
-    const QVector<qint64> wall = wallClockSeconds(download.times, clock);
+    // Wall-clock seconds computed where they are needed: a column of them would be another 8 bytes a
+    // sample held while the chart is made.
+    const QVector<qint64>& times = download.times;
+    auto wallAt = [&times, &clock](int i) { return clock.wallSeconds(times[i]); };
 
     std::vector<int> order;
-    order.reserve(size_t(wall.size()));
-    for (int i = 0; i < wall.size(); ++i)
-        if (wall[i] != Download::kInvalidTime)
+    order.reserve(size_t(times.size()));
+    for (int i = 0; i < times.size(); ++i)
+        if (times[i] != Download::kInvalidTime)
             order.push_back(i);
     // Recorded in order, unless the clock was set back or the wall clock repeated an hour.
-    if (!std::is_sorted(order.begin(), order.end(), [&wall](int a, int b) { return wall[a] < wall[b]; }))
-        std::stable_sort(order.begin(), order.end(), [&wall](int a, int b) { return wall[a] < wall[b]; });
+    auto earlier = [&wallAt](int a, int b) { return wallAt(a) < wallAt(b); };
+    if (!std::is_sorted(order.begin(), order.end(), earlier))
+        std::stable_sort(order.begin(), order.end(), earlier);
 
     const bool hum = download.hasHumidity() && download.humidities.size() == download.count();
     // Every sample in its own place: the values are the download's columns, shared.
@@ -78,7 +82,7 @@ ChartSeries chartSeriesFor(const Download& download, const Summary& summary)
         && std::is_sorted(order.begin(), order.end());
     s.keys.reserve(order.size());
     for (int i : order)
-        s.keys.push_back(double(wall[i]));
+        s.keys.push_back(double(wallAt(i)));
     if (inPlace && unit == 0) {
         s.temperature = download.temperatures;
     } else {

@@ -108,7 +108,8 @@ public:
 
     void build();
     void retranslate();
-    void showDownload(Download download);
+    // The summary, when given, is the download's own (computed by the caller already).
+    void showDownload(Download download, const Summary* computed = nullptr);
     void showBanner(const QString& text, bool warning);
     void refreshCatalog();
     void addToCatalog(const HistorySaveResult& saved);
@@ -134,6 +135,7 @@ public:
     Global::Mode mode = Global::Normal;
     QString historyFolder;
     QString catalogPath;
+    bool catalogListed = false; // the list holds catalogPath's downloads (read when first shown)
     QString notStoredReason;
     QString failureReason;
     QString language;
@@ -381,6 +383,8 @@ void ViewpanePrivate::build()
     tabs->addTab(historyPage, QString());
     tabs->addTab(auditPage, QString());
     QObject::connect(tabs, &QTabWidget::currentChanged, q, [this](int index) {
+        if (tabs->widget(index) == historyPage && !catalogListed)
+            refreshCatalog();
         if (tabs->widget(index) == auditPage) {
             auditPage->setFolder(catalogPath.isEmpty() ? historyFolder : catalogPath);
             auditPage->refresh();
@@ -431,7 +435,7 @@ void ViewpanePrivate::retranslate()
     // The list's words in the new language; the folder is not read again for them.
     if (catalogPath.isEmpty())
         historyInfo->setText(Viewpane::tr("No history folder."));
-    else
+    else if (catalogListed)
         showCatalogInfo();
 }
 
@@ -463,6 +467,15 @@ void Viewpane::getHistoryCatalog(const QString& path)
     d->tabs->setCurrentWidget(d->historyPage);
 }
 
+void Viewpane::setHistoryCatalog(const QString& path)
+{
+    d->catalogPath = path;
+    d->catalogListed = false;
+    d->historyModel->setEntries({});
+    if (d->tabs->currentWidget() == d->historyPage)
+        d->refreshCatalog();
+}
+
 void ViewpanePrivate::refreshCatalog()
 {
     if (catalogPath.isEmpty()) {
@@ -473,6 +486,7 @@ void ViewpanePrivate::refreshCatalog()
         const HistoryEntry* e = historyModel->entryAt(historyView->currentIndex().row());
         return e ? e->filePath : QString();
     }();
+    catalogListed = true;
     historyModel->setEntries(HistoryStore::catalog(catalogPath));
     showCatalogState(selected);
 }
@@ -482,7 +496,8 @@ void ViewpanePrivate::refreshCatalog()
 // reads the folder.
 void ViewpanePrivate::addToCatalog(const HistorySaveResult& saved)
 {
-    if (catalogPath.isEmpty())
+    // A list not read yet will read the folder, the new file with it, when it is shown.
+    if (catalogPath.isEmpty() || !catalogListed)
         return;
     if (saved.entry.fileName.isEmpty()
         || QFileInfo(saved.filePath).absolutePath() != QFileInfo(catalogPath).absoluteFilePath()) {
@@ -730,11 +745,11 @@ void Viewpane::setOptionParam(const OptionParam& option)
     d->historyView->setColumnHidden(HistoryListModel::ColCentral, option.database.isEmpty());
 }
 
-void ViewpanePrivate::showDownload(Download value)
+void ViewpanePrivate::showDownload(Download value, const Summary* computed)
 {
     tableModel->setDownload(nullptr, Thresholds());
     download = std::move(value);
-    summary = Summary::compute(download);
+    summary = computed ? *computed : Summary::compute(download);
     hasData = true;
     const Thresholds thresholds = Thresholds::of(summary);
     filterBox->setChecked(false);
@@ -934,6 +949,9 @@ void ViewpanePrivate::onDownloadCompleted()
     qCDebug(lcViewpane).noquote() << "Viewpane::onDownloadCompleted" << int(outcome) << failureReason;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     FinishedDownload finished = DownloadPolicy::finish(*loglink, historyFolder);
+    // The view holds the samples from here on; the link's own lists would double the memory a
+    // big download takes. Its import report still tells how many were read.
+    loglink->getDataStore().clear();
     // Only a successful download with samples is shown.
     if (!finished.hasSamples()) {
         QApplication::restoreOverrideCursor();
@@ -942,7 +960,7 @@ void ViewpanePrivate::onDownloadCompleted()
     const DownloadStore stored = finished.store;
     const HistorySaveResult saved = finished.saved;
     const int unreadable = finished.download.unreadableRows;
-    showDownload(std::move(finished.download));
+    showDownload(std::move(finished.download), &finished.summary);
     record = ReportRecord();
     recordFile.clear();
     if (stored == DownloadStore::Stored) {

@@ -28,6 +28,9 @@ public:
     void setHistoryFilesPath(const QString& folder);
     // Reads the stored downloads of the folder into the history list and shows the list.
     void getHistoryCatalog(const QString& path);
+    // The folder the history list shows, read only when the History tab is first shown: a view
+    // made for a download does not wait for the folder to be listed.
+    void setHistoryCatalog(const QString& path);
     void setOptionParam(const OptionParam& option);
     // Starts a download and returns; progress shows in a dialog with Cancel, which stays up
     // (saying it stops) until the download has ended. Loglink's ReadStoreDataCompleted ends it.

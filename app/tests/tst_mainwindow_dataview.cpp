@@ -384,6 +384,8 @@ void TestMainWindowDataView::loggerTextsShownAsPlainText()
             box->done(QMessageBox::No);
         }
     });
+    // The list is read when it is shown.
+    button("btnHistory")->click();
     m_watcher.stop();
     watch.start(20);
     auto* history = view->findChild<QAbstractItemView*>(QStringLiteral("tblHistory"));
