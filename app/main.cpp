@@ -3,6 +3,7 @@
 #include "launchoptions.h"
 #include "mainwindow.h"
 #include "optionsreader.h"
+#include "platform.h"
 #include "quitsignals.h"
 #include "singleapplication.h"
 #include "windowsnapshot.h"
@@ -90,6 +91,8 @@ int main(int argc, char* argv[])
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
 #endif
+
+    leaveOpenGLUnloaded();
 
     // A demo runs beside a real instance: it has its own options and History.
     const QString id = options.demo ? QStringLiteral("%1-demo").arg(QLatin1String(kAppId)) : QLatin1String(kAppId);

@@ -12,6 +12,7 @@
 #include <historystore.h>
 #include <loglink.h>
 #include <mainwindow.h>
+#include <platform.h>
 #include <viewpane.h>
 
 #include <QApplication>
@@ -128,6 +129,8 @@ void settle()
 
 int main(int argc, char** argv)
 {
+    // As the program starts.
+    leaveOpenGLUnloaded();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
