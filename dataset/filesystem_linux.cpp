@@ -107,6 +107,34 @@ QList<ListedFile> listFiles(const QString& folder, const QString& suffix)
     return out;
 }
 
+QList<ListedFile> listNamed(const QString& folder, const QString& prefix, const QString& suffix)
+{
+    QList<ListedFile> out;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return out;
+    const QByteArray head = QFile::encodeName(prefix);
+    const QByteArray tail = QFile::encodeName(suffix);
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name = QByteArray::fromRawData(entry->d_name, int(std::strlen(entry->d_name)));
+        if (name.size() < head.size() + tail.size() || !name.startsWith(head) || !name.endsWith(tail))
+            continue;
+        struct stat st;
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        ListedFile f;
+        f.name = QFile::decodeName(name);
+        f.stamp.size = qint64(st.st_size);
+        f.stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        f.stamp.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+        f.stamp.id = quint64(st.st_ino);
+        out.append(f);
+    }
+    ::closedir(dir);
+    return out;
+}
+
 } // namespace filesystem
 
 namespace fileops {

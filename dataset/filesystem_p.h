@@ -48,4 +48,9 @@ struct ListedFile
 // this one in any case, each with its stamp, from one pass over the folder.
 QList<ListedFile> listFiles(const QString& folder, const QString& suffix);
 
+// The regular files directly in a folder (links not followed, hidden names included) whose names
+// begin with prefix and end with suffix, each with its stamp; the names are matched before anything
+// else is asked of the system, so a large folder costs one pass over its names.
+QList<ListedFile> listNamed(const QString& folder, const QString& prefix, const QString& suffix);
+
 } // namespace filesystem

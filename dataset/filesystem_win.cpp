@@ -102,6 +102,32 @@ QList<ListedFile> listFiles(const QString& folder, const QString& suffix)
     return out;
 }
 
+QList<ListedFile> listNamed(const QString& folder, const QString& prefix, const QString& suffix)
+{
+    QList<ListedFile> out;
+    WIN32_FIND_DATAW data;
+    const std::wstring pattern = nativePath(QDir(folder).filePath(prefix + QLatin1Char('*') + suffix));
+    HANDLE find = FindFirstFileW(pattern.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return out;
+    do {
+        const QString name = QString::fromWCharArray(data.cFileName);
+        // The pattern also matches short names; the long one must fit too.
+        if (name.size() < prefix.size() + suffix.size() || !name.startsWith(prefix, Qt::CaseInsensitive)
+            || !name.endsWith(suffix, Qt::CaseInsensitive)
+            || (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)))
+            continue;
+        ListedFile f;
+        f.name = name;
+        f.stamp.size = qint64((quint64(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+        f.stamp.modified = unixNanoseconds(data.ftLastWriteTime);
+        f.stamp.changed = unixNanoseconds(data.ftCreationTime);
+        out.append(f);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return out;
+}
+
 } // namespace filesystem
 
 namespace fileops {

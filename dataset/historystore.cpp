@@ -309,13 +309,13 @@ bool writeDatabase(const Download& d, const QString& path, QString* fingerprint,
 
 void removeStaleTemporaries(const QDir& dir)
 {
-    const QFileInfoList stale = dir.entryInfoList({QStringLiteral(".logdesk-*.tmp")},
-                                                  QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (const QFileInfo& fi : stale) {
-        if (fi.lastModified().secsTo(now) > kStaleTempSeconds) {
-            qCDebug(lcDataset) << "HistoryStore::save removing a stale temporary file" << fi.fileName();
-            QFile::remove(fi.absoluteFilePath());
+    // Matched by name first: a History of thousands of files holds hardly ever one of these.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000;
+    for (const filesystem::ListedFile& f : filesystem::listNamed(dir.path(), QStringLiteral(".logdesk-"),
+                                                                QStringLiteral(".tmp"))) {
+        if (now - f.stamp.modified / 1000000000 > kStaleTempSeconds) {
+            qCDebug(lcDataset) << "HistoryStore::save removing a stale temporary file" << f.name;
+            QFile::remove(dir.filePath(f.name));
         }
     }
 }
