@@ -63,33 +63,47 @@ QByteArray JsonWriter::formatDateTime(const QDateTime& v)
     return QByteArray(text, int(sizeof text));
 }
 
+namespace {
+
+// The bytes in quotes, escaped as JSON needs; runs that need nothing are copied whole.
+void appendEscaped(QByteArray& out, const char* data, int size)
+{
+    out.append('"');
+    const char* run = data;
+    const char* const end = data + size;
+    for (const char* p = data; p < end; ++p) {
+        const uchar u = uchar(*p);
+        if (u >= 0x20 && u != '"' && u != '\\')
+            continue;
+        out.append(run, int(p - run));
+        run = p + 1;
+        switch (u) {
+        case '"': out.append("\\\"", 2); break;
+        case '\\': out.append("\\\\", 2); break;
+        case '\b': out.append("\\b", 2); break;
+        case '\f': out.append("\\f", 2); break;
+        case '\n': out.append("\\n", 2); break;
+        case '\r': out.append("\\r", 2); break;
+        case '\t': out.append("\\t", 2); break;
+        default: {
+            static const char hex[] = "0123456789abcdef";
+            const char esc[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 0xF]};
+            out.append(esc, int(sizeof esc));
+        }
+        }
+    }
+    out.append(run, int(end - run));
+    out.append('"');
+}
+
+} // namespace
+
 QByteArray JsonWriter::escapeString(const QString& v)
 {
     const QByteArray utf8 = v.toUtf8();
     QByteArray out;
     out.reserve(utf8.size() + 2);
-    out.append('"');
-    for (const char c : utf8) {
-        const uchar u = uchar(c);
-        switch (c) {
-        case '"': out.append("\\\""); break;
-        case '\\': out.append("\\\\"); break;
-        case '\b': out.append("\\b"); break;
-        case '\f': out.append("\\f"); break;
-        case '\n': out.append("\\n"); break;
-        case '\r': out.append("\\r"); break;
-        case '\t': out.append("\\t"); break;
-        default:
-            if (u < 0x20) {
-                static const char hex[] = "0123456789abcdef";
-                const char esc[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 0xF]};
-                out.append(esc, int(sizeof esc));
-            } else {
-                out.append(c);
-            }
-        }
-    }
-    out.append('"');
+    appendEscaped(out, utf8.constData(), utf8.size());
     return out;
 }
 
@@ -226,7 +240,10 @@ void JsonWriter::value(const QDateTime& v)
 void JsonWriter::value(const QString& v)
 {
     separate();
-    append(escapeString(v));
+    const QByteArray utf8 = v.toUtf8();
+    appendEscaped(m_buffer, utf8.constData(), utf8.size());
+    if (m_buffer.size() >= kFlushSize)
+        flush();
 }
 
 void JsonWriter::null()
