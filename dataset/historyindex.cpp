@@ -209,7 +209,7 @@ private:
 // as empty, not null.
 struct Row
 {
-    QVariantList values;
+    QVector<QVariant> values; // not a QList: that would allocate every value on its own
 
     static QVariant real(double v) { return std::isnan(v) ? QVariant() : QVariant(v); }
     static QVariant text(const QString& s) { return s.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(s); }
@@ -271,39 +271,41 @@ double realOf(const QVariant& v)
 bool entryOf(const QSqlQuery& q, const QDir& dir, HistoryEntry* e)
 {
     Row row;
+    row.values.reserve(kColumnCount);
     for (int i = 0; i < kColumnCount; ++i)
         row.values.append(q.value(i));
     if (qint64(row.checksum()) != q.value(kColumnCount).toLongLong())
         return false;
-    const int error = q.value(7).toInt();
-    const int verdict = q.value(19).toInt();
-    const int integrity = q.value(29).toInt();
-    const int count = q.value(16).toInt();
+    const QVector<QVariant>& v = row.values;
+    const int error = v.at(7).toInt();
+    const int verdict = v.at(19).toInt();
+    const int integrity = v.at(29).toInt();
+    const int count = v.at(16).toInt();
     if (error < int(HistoryError::None) || error > int(HistoryError::DriverMissing) || verdict < int(Verdict::Ok)
         || verdict > int(Verdict::Unknown) || integrity < -1 || integrity > int(IntegrityState::Unreadable) || count < 0)
         return false;
-    e->fileName = q.value(0).toString();
+    e->fileName = v.at(0).toString();
     e->filePath = dir.filePath(e->fileName);
-    e->readable = q.value(6).toBool();
+    e->readable = v.at(6).toBool();
     e->error = HistoryError(error);
     if (!e->readable)
-        e->errorText = QDir::toNativeSeparators(e->filePath) + QStringLiteral(": ") + q.value(8).toString();
-    e->model = q.value(9).toInt();
-    e->deviceId = q.value(10).toInt();
-    e->serialNumber = q.value(11).toString();
-    e->description = q.value(12).toString();
-    e->firstTime = q.value(13).toLongLong();
-    e->lastTime = q.value(14).toLongLong();
-    e->downloadedAt = q.value(15).toLongLong();
+        e->errorText = QDir::toNativeSeparators(e->filePath) + QStringLiteral(": ") + v.at(8).toString();
+    e->model = v.at(9).toInt();
+    e->deviceId = v.at(10).toInt();
+    e->serialNumber = v.at(11).toString();
+    e->description = v.at(12).toString();
+    e->firstTime = v.at(13).toLongLong();
+    e->lastTime = v.at(14).toLongLong();
+    e->downloadedAt = v.at(15).toLongLong();
     e->count = count;
-    e->intervalSeconds = q.value(17).toInt();
-    e->downloadUnit = quint8(q.value(18).toInt());
+    e->intervalSeconds = v.at(17).toInt();
+    e->downloadUnit = quint8(v.at(18).toInt());
     e->verdict = Verdict(verdict);
-    e->formatVersion = q.value(20).toInt();
-    e->firstSample = HistorySample{q.value(21).toLongLong(), realOf(q.value(22)), realOf(q.value(23))};
-    e->lastSample = HistorySample{q.value(24).toLongLong(), realOf(q.value(25)), realOf(q.value(26))};
-    e->fingerprint = q.value(27).toString();
-    e->savedAt = q.value(28).toLongLong();
+    e->formatVersion = v.at(20).toInt();
+    e->firstSample = HistorySample{v.at(21).toLongLong(), realOf(v.at(22)), realOf(v.at(23))};
+    e->lastSample = HistorySample{v.at(24).toLongLong(), realOf(v.at(25)), realOf(v.at(26))};
+    e->fingerprint = v.at(27).toString();
+    e->savedAt = v.at(28).toLongLong();
     e->integrityChecked = integrity >= 0;
     e->integrity = e->integrityChecked ? IntegrityState(integrity) : IntegrityState::Unreadable;
     return true;
@@ -411,7 +413,9 @@ QList<HistoryEntry> collect(const QString& folder, const Request& request, bool 
     if (!index.isOpen())
         return readAll();
 
-    // Which rows still describe their files, and which of those are asked for.
+    // Which rows still describe their files, and which of those are asked for. A whole listing reads
+    // every row in this one pass (the stamps lead the columns); one serial number's rows are read
+    // in a second pass, after the stamps of all.
     QSet<QString> current;
     QSet<QString> wanted;
     QStringList gone;
@@ -420,7 +424,10 @@ QList<HistoryEntry> collect(const QString& folder, const Request& request, bool 
     {
         QSqlQuery q(index.db());
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT name, size, modified, changed, file_id, listed_at, serial FROM entries"))) {
+        const QString select = serial
+            ? QStringLiteral("SELECT name, size, modified, changed, file_id, listed_at, serial FROM entries")
+            : QStringLiteral("SELECT %1, checksum FROM entries").arg(QLatin1String(kColumns));
+        if (!q.exec(select)) {
             qCDebug(lcDataset) << "HistoryIndex: unreadable:" << q.lastError().text();
             damaged = true;
         }
@@ -441,10 +448,17 @@ QList<HistoryEntry> collect(const QString& folder, const Request& request, bool 
             const qint64 listedAt = q.value(5).toLongLong();
             const qint64 lastChange = qMax(s.modified, s.changed);
             const bool settled = listedAt > lastChange && quint64(listedAt) - quint64(lastChange) > quint64(kSettleNs);
-            if (*it == s && settled) {
+            if (*it == s && settled && !current.contains(name)) { // once, whatever a damaged file may repeat
                 current.insert(name);
-                if (!serial || q.value(6).toString() == *serial)
-                    wanted.insert(name);
+                HistoryEntry e;
+                if (serial) {
+                    if (q.value(6).toString() == *serial)
+                        wanted.insert(name);
+                } else if (entryOf(q, absolute, &e)) {
+                    out.append(e);
+                } else {
+                    wanted.insert(name); // damaged: its file is read below
+                }
             }
         }
         damaged = damaged || q.lastError().isValid();
@@ -458,17 +472,12 @@ QList<HistoryEntry> collect(const QString& folder, const Request& request, bool 
     }
 
     // The rows asked for, each believed only when it is whole.
-    {
+    if (serial) {
         QSqlQuery q(index.db());
         q.setForwardOnly(true);
-        const QString select = QStringLiteral("SELECT %1, checksum FROM entries").arg(QLatin1String(kColumns));
-        if (serial) {
-            q.prepare(select + QStringLiteral(" WHERE serial = ?"));
-            q.bindValue(0, *serial);
-            q.exec();
-        } else {
-            q.exec(select);
-        }
+        q.prepare(QStringLiteral("SELECT %1, checksum FROM entries WHERE serial = ?").arg(QLatin1String(kColumns)));
+        q.bindValue(0, *serial);
+        q.exec();
         while (q.next()) {
             const QString name = q.value(0).toString();
             HistoryEntry e;
