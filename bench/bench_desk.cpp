@@ -182,6 +182,9 @@ int main(int argc, char** argv)
         window.findChild<QToolButton*>(QStringLiteral("btnHistory"))->click();
         settle();
         std::printf("history %.3f s, peak %.1f MB\n", clock.elapsed() / 1000.0, peakMegabytes());
+        // For looking at the list it made.
+        if (qEnvironmentVariableIsSet("BENCH_DESK_SHOT"))
+            window.grab().save(qEnvironmentVariable("BENCH_DESK_SHOT"));
         return 0;
     }
     if (mode == QLatin1String("open") && args.size() == 3) {

@@ -345,6 +345,10 @@ void ViewpanePrivate::build()
     historyView->verticalHeader()->hide();
     historyView->horizontalHeader()->setStretchLastSection(false);
     historyView->horizontalHeader()->setSectionResizeMode(HistoryListModel::ColDescription, QHeaderView::Stretch);
+    // Columns fit to the rows on screen and a few hundred more, not to a thousand: the rows of a
+    // column are alike (times of one format, counts, verdicts), and measuring a thousand of them for
+    // six columns took most of the time the History button takes with thousands of downloads.
+    historyView->horizontalHeader()->setResizeContentsPrecision(200);
     historyView->installEventFilter(q);
     hl->addWidget(historyView, 1);
     auto* buttons = new QHBoxLayout;
