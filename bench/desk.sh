@@ -12,7 +12,9 @@
 # REPEAT_BEFORE (the same for the earlier build, default REPEAT), SIZES (History sizes, default
 # "0 2000 10000"), CACHE (made-up History folders, kept between runs, default
 # /tmp/logdesk-bench-history2), BIG (samples of the files opened, default "1000000 4000000"; empty
-# for none).
+# for none), DLBIG (samples of the big downloads whose memory is measured, default "1000000 4000000").
+# The big downloads are also made by the program itself under Xvfb, its Download button pressed with
+# xdotool, and its maximum resident size taken when the box at the end shows.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,6 +26,7 @@ repeat_before="${REPEAT_BEFORE:-$repeat}"
 sizes="${SIZES:-0 2000 10000}"
 cache="${CACHE:-/tmp/logdesk-bench-history2}"
 big="${BIG-1000000 4000000}"
+dlbig="${DLBIG-1000000 4000000}"
 
 if [ ! -f "$after/build.ninja" ]; then
   cmake -S "$root" -B "$after" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOGDESK_TESTS=OFF >/dev/null
@@ -79,6 +82,33 @@ rss() {
   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" /usr/bin/time -v "$@" 2>"$work/time" >"$work/line" || true
   printf '%-58s %7.1f MB   (%s)\n' "$label" "$(awk -F: '/Maximum resident/ {printf "%.1f", $2/1024}' "$work/time")" \
     "$(head -c 100 "$work/line")"
+}
+
+# The program itself under Xvfb: connected to the logger, Download pressed, ended once the box at the
+# end of the download shows; its maximum resident size.
+program_download_rss() {
+  local label="$1" bin="$2"
+  local home="$work/home-dl-$RANDOM"
+  mkdir -p "$home"
+  cat >"$work/press.sh" <<'SCRIPT'
+#!/usr/bin/env bash
+# $1 time's output, $2 program, $3 port, $4 volume
+/usr/bin/time -v -o "$1" "$2" --port "$3" --volume "$4" >/dev/null 2>&1 &
+pid=$!
+win=$(timeout 30 xdotool search --sync --name '^Tempora V' | head -1)
+sleep 3   # the logger's settings read, Download enabled
+xdotool mousemove --window "$win" 205 70 click 1
+timeout 300 xdotool search --sync --name '^Tempora$' >/dev/null
+kill -TERM $(pgrep -P "$pid") 2>/dev/null
+wait "$pid"
+SCRIPT
+  chmod +x "$work/press.sh"
+  HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" QT_QPA_PLATFORM=xcb \
+    xvfb-run -a -s "-screen 0 1600x1000x24" "$work/press.sh" "$work/time" "$bin/logdesk" "$port" "$volume" || true
+  # A build folder runs the program portable: its History is bin/History.
+  printf '%-58s %7.1f MB   (newest in its History: %s)\n' "$label" \
+    "$(awk -F: '/Maximum resident/ {printf "%.1f", $2/1024}' "$work/time")" \
+    "$(ls -t "$bin/History" 2>/dev/null | grep -m1 '\.d$' || echo none)"
 }
 
 # A simulated logger as a process (from the build measured); sets port and volume.
@@ -170,13 +200,16 @@ for samples in $big; do
   done
 done
 
-start_sim --records 1000000 --serial BENCHDL3 --interval 30
-for b in "${builds[@]}"; do
-  name="${b%%:*}"; bin="${b#*:}/bin"
-  h="$work/Hbig-$name"
-  mkdir -p "$h"
-  rss "window download, 1,000,000 samples: max RSS [$name]" "$bin/bench_desk" download "$h" "$port" "$volume"
-  rm -rf "$h"
+for samples in $dlbig; do
+  start_sim --records "$samples" --serial "BIGDL$samples" --interval 30
+  for b in "${builds[@]}"; do
+    name="${b%%:*}"; bin="${b#*:}/bin"
+    h="$work/Hbig-$name"
+    mkdir -p "$h"
+    rss "window download, $samples samples: max RSS [$name]" "$bin/bench_desk" download "$h" "$port" "$volume"
+    rm -rf "$h"
+    program_download_rss "logdesk download, $samples samples: max RSS [$name]" "$bin"
+  done
 done
 # The program itself, connected to a logger and left at once, for the harness's share.
 for b in "${builds[@]}"; do

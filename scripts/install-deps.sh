@@ -21,7 +21,7 @@ packages=(
   # SHA-256 with the processor's instructions for the record fingerprint (optional: Qt's own otherwise)
   libssl-dev
   # looking at what we build: a real X server, PDF and spreadsheet readers
-  xvfb xauth poppler-utils python3-openpyxl
+  xvfb xauth xdotool poppler-utils python3-openpyxl
   # hot-plug tests through libudev without hardware
   umockdev libumockdev-dev gir1.2-umockdev-1.0
   # packaging and its checks
