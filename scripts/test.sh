@@ -37,6 +37,16 @@ echo "== Qt 6 build"
 cmake -S . -B build-qt6 -G Ninja -DLOGDESK_QT=6 -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG"
 cmake --build build-qt6 -j "$jobs"
 ctest --test-dir build-qt6 --output-on-failure -j "$testjobs"
+# The manuals of both builds have the same pages: the same number, and the contents (which give the
+# page of every section) word for word.
+for manual in "Software User Manual.pdf" "软件用户手册.pdf"; do
+  pages() { pdfinfo "$1" | awk '/^Pages:/ {print $2}'; }
+  if [ "$(pages "build/bin/$manual")" != "$(pages "build-qt6/bin/$manual")" ] \
+      || ! cmp -s <(pdftotext -f 2 -l 3 "build/bin/$manual" -) <(pdftotext -f 2 -l 3 "build-qt6/bin/$manual" -); then
+    echo "The Qt 5 and Qt 6 builds lay out $manual differently" >&2
+    exit 1
+  fi
+done
 
 echo "== sanitizer build"
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -230,8 +230,49 @@ QString markImages(const QString &markdown)
 }
 
 // Gives the imported Markdown the manual's look and numbers the headings.
+// Lines of a set height, in points of the text's size, for blocks without pictures: lines as high
+// as the font's own metrics came out a fraction of a point apart between toolkit versions, enough
+// to move a page break.
+void fixLineHeight(QTextBlockFormat *bf, qreal points, qreal factor)
+{
+    bf->setLineHeight(points * factor * 96 / 72, QTextBlockFormat::FixedHeight);
+}
+
+bool hasPicture(const QTextBlock &block)
+{
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().charFormat().isImageFormat())
+            return true;
+    }
+    return false;
+}
+
+bool isCode(const QTextBlock &block)
+{
+    const QTextBlockFormat bf = block.blockFormat();
+    return bf.hasProperty(QTextFormat::BlockCodeFence) || bf.nonBreakableLines();
+}
+
+// One toolkit version's Markdown reader ends a fenced code block with an empty line, the other's
+// does not: the empty last line goes, so the pages break alike.
+void dropEmptyCodeEnds(QTextDocument *doc)
+{
+    QList<int> ends;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (isCode(block) && block.text().isEmpty() && block.previous().isValid() && isCode(block.previous())
+            && !(block.next().isValid() && isCode(block.next())))
+            ends.prepend(block.position());
+    }
+    for (int position : ends) {
+        QTextCursor cursor(doc->findBlock(position));
+        cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+}
+
 std::vector<Heading> styleContent(QTextDocument *doc, const Fonts &fonts)
 {
+    dropEmptyCodeEnds(doc);
     std::vector<Heading> headings;
     int chapter = 0;
     int section = 0;
@@ -258,19 +299,21 @@ std::vector<Heading> styleContent(QTextDocument *doc, const Fonts &fonts)
             }
             bf.setTopMargin(level == 1 ? 9 * kDocMm : level == 2 ? 5.5 * kDocMm : 4 * kDocMm);
             bf.setBottomMargin(level == 1 ? 3.5 * kDocMm : 2 * kDocMm);
-        bf.setLineHeight(0, QTextBlockFormat::SingleHeight);
+            fixLineHeight(&bf, size, 1.17);
             cursor.setBlockFormat(bf);
             if (level <= 2)
                 headings.push_back({level, number, text, block.position()});
             continue;
         }
-        const bool code = bf.hasProperty(QTextFormat::BlockCodeFence) || bf.nonBreakableLines();
-        if (code) {
+        if (isCode(block)) {
             bf.setBackground(QColor(0xF2, 0xF2, 0xF2));
             bf.setLeftMargin(2 * kDocMm);
             bf.setRightMargin(2 * kDocMm);
             bf.setTopMargin(0);
-            bf.setBottomMargin(0);
+            // Air under the block, as under a paragraph.
+            const bool lastLine = !(block.next().isValid() && isCode(block.next()));
+            bf.setBottomMargin(lastLine ? 2.8 * kDocMm : 0);
+            fixLineHeight(&bf, 8.5, 1.17);
             cursor.setBlockFormat(bf);
             cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
             cursor.setCharFormat(charFormat(fonts.mono, 8.5, false, kText));
@@ -293,7 +336,10 @@ std::vector<Heading> styleContent(QTextDocument *doc, const Fonts &fonts)
             bf.setBottomMargin(3 * kDocMm);
             bf.setTextIndent(0);
         }
-        bf.setLineHeight(1.3 * kDocMm, QTextBlockFormat::LineDistanceHeight);
+        if (hasPicture(block))
+            bf.setLineHeight(1.3 * kDocMm, QTextBlockFormat::LineDistanceHeight);
+        else
+            fixLineHeight(&bf, 10, 1.544);
         cursor.setBlockFormat(bf);
         // Fragment by fragment: body text in the body font, code spans in the fixed one, images sized.
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
@@ -362,7 +408,10 @@ std::vector<Heading> styleContent(QTextDocument *doc, const Fonts &fonts)
                 c.mergeCharFormat(text);
                 QTextBlockFormat bf = c.blockFormat();
                 bf.setBottomMargin(0);
-                bf.setLineHeight(0.4 * kDocMm, QTextBlockFormat::LineDistanceHeight);
+                if (hasPicture(c.block()))
+                    bf.setLineHeight(0.4 * kDocMm, QTextBlockFormat::LineDistanceHeight);
+                else
+                    fixLineHeight(&bf, 9, 1.2);
                 c.mergeBlockFormat(bf);
             }
         }
@@ -576,6 +625,7 @@ void render(const Manual &m, const QString &markdown, const QString &output)
                 if (col < 2 && !chapter)
                     bf.setLeftMargin(col == 0 ? 4 * kDocMm : 0);
                 bf.setTopMargin(chapter && row > 0 ? 2 * kDocMm : 0);
+                fixLineHeight(&bf, chapter ? 10.5 : 9.5, 1.2);
                 c.setBlockFormat(bf);
                 c.insertText(cells[col], f);
             }
@@ -655,6 +705,10 @@ void render(const Manual &m, const QString &markdown, const QString &output)
 
 int main(int argc, char *argv[])
 {
+    // The text layout turns the document's screen pixels into the page's by the screen's DPI; the
+    // offscreen screen reports 100 with one toolkit version and 96 with the other, which made every
+    // margin and line distance 4% apart. The manual is laid out for 96, whatever the screen.
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders a user manual written in Markdown into an A4 PDF."));
