@@ -159,6 +159,12 @@ history_copy() {
 
 echo "# ${LABEL:-$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo "?")}: $(date -u "+%Y-%m-%d %H:%M UTC"), cores $cpus, load $(cut -d" " -f1-3 /proc/loadavg), runs $repeat (before: $repeat_before), TZ=${TZ:-unset}"
 
+# The floor of every command-line figure: the tool started and ended, nothing done.
+for b in "${builds[@]}"; do
+  name="${b%%:*}"; bin="${b#*:}/bin"
+  timed "cli --version (start and end only) [$name]" "$(runs_of "$name")" "$bin/logdesk-cli" --version
+done
+
 start_sim --records 2000 --serial BENCHDL1
 for n in $sizes; do
   for b in "${builds[@]}"; do
