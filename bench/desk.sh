@@ -109,6 +109,8 @@ SCRIPT
   printf '%-58s %7.1f MB   (newest in its History: %s)\n' "$label" \
     "$(awk -F: '/Maximum resident/ {printf "%.1f", $2/1024}' "$work/time")" \
     "$(ls -t "$bin/History" 2>/dev/null | grep -m1 '\.d$' || echo none)"
+  # Out of the History again, so later runs of the program do not list and check it.
+  rm -f "$bin/History/"ID*_BIGDL[0-9]*_*.d
 }
 
 # A simulated logger as a process (from the build measured); sets port and volume.
