@@ -64,3 +64,16 @@ bool Comparison::limitsDiffer() const
     }
     return false;
 }
+
+RecordedClock Comparison::axisClock() const
+{
+    return items.isEmpty() ? RecordedClock() : RecordedClock::of(items.first().download);
+}
+
+bool Comparison::clocksDiffer() const
+{
+    for (const ComparedDownload& item : items)
+        if (item.download.recordedOffset() != axisClock().offset())
+            return true;
+    return false;
+}

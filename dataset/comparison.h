@@ -3,6 +3,7 @@
 #include "dataset_global.h"
 
 #include "download.h"
+#include "recordedclock.h"
 #include "summary.h"
 
 #include <QList>
@@ -44,4 +45,10 @@ struct DATASET_EXPORT Comparison
     static qint64 axisOffset(const Download& download, CompareAlignment alignment);
     // Whether the downloads' enabled alarm limits differ (then each one's are drawn).
     bool limitsDiffer() const;
+    // The clock the real-time axis is read in: the first download's, as its samples are shown.
+    // Every download's samples stand at their instants on it, so loggers set to different zones
+    // still line up; each download's own times (its table column) stay in its own clock.
+    RecordedClock axisClock() const;
+    // Some downloads were recorded at another offset than the axis shows.
+    bool clocksDiffer() const;
 };

@@ -176,13 +176,6 @@ qint64 Download::toUtcSeconds(const QDateTime& time)
     return storable(time.toSecsSinceEpoch());
 }
 
-QDateTime Download::toLocalDateTime(qint64 utcSeconds)
-{
-    if (utcSeconds == kInvalidTime)
-        return QDateTime();
-    return QDateTime::fromSecsSinceEpoch(utcSeconds, Qt::LocalTime);
-}
-
 QDateTime Download::toUtcDateTime(qint64 utcSeconds)
 {
     if (utcSeconds == kInvalidTime)

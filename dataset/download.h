@@ -82,19 +82,18 @@ public:
 
     // The offset the samples are shown at: the logger's clock offset, or for a download stored
     // before it was kept the PC's offset at the download (as such a file was always read).
-    int recordedOffset() const
+    int recordedOffset() const { return recordedOffsetOf(clockOffsetSeconds, utcOffsetSeconds); }
+    // The one rule for that offset, also applied to a History entry that holds only the two offsets.
+    static int recordedOffsetOf(int clockOffsetSeconds, int pcOffsetAtDownload)
     {
-        return clockOffsetSeconds == kNoClockOffset ? utcOffsetSeconds : clockOffsetSeconds;
+        return clockOffsetSeconds == kNoClockOffset ? pcOffsetAtDownload : clockOffsetSeconds;
     }
     // The logger's offset from its time-zone setting in whole hours; 0 outside any zone's range.
     static int clockOffsetOf(const DeviceParam& device);
 
-    // Sample i's time as a local date-time for display (invalid for kInvalidTime).
-    QDateTime localTime(int i) const { return toLocalDateTime(times.at(i)); }
-
-    // UTC seconds <-> date-time. A null or invalid date-time gives kInvalidTime and back.
+    // UTC seconds <-> date-time. A null or invalid date-time gives kInvalidTime and back. Sample
+    // times are shown through RecordedClock, never in this PC's zone.
     static qint64 toUtcSeconds(const QDateTime& time);
-    static QDateTime toLocalDateTime(qint64 utcSeconds);
     static QDateTime toUtcDateTime(qint64 utcSeconds);
 
     // This download begins with every sample of the earlier one (times and values, bit for bit) and

@@ -22,7 +22,9 @@
 namespace {
 
 constexpr int kApplicationId = 0x4C474449; // "LGDI"
-constexpr int kIndexVersion = 2;
+// Version 3 adds the two offsets a recording's times are shown at; an index of an older version is
+// made afresh, as any index that is not of this version.
+constexpr int kIndexVersion = 3;
 // Another process writing the index holds it for a few milliseconds; past this the index is
 // left alone and the files are read instead.
 constexpr int kBusyTimeoutMs = 250;
@@ -44,15 +46,16 @@ const char kTable[] =
     " download_unit INTEGER, verdict INTEGER, format_version INTEGER,"
     " first_sample_time INTEGER, first_temperature REAL, first_humidity REAL,"
     " last_sample_time INTEGER, last_temperature REAL, last_humidity REAL,"
-    " fingerprint TEXT, saved_at INTEGER, integrity INTEGER, checksum INTEGER)";
+    " fingerprint TEXT, saved_at INTEGER, integrity INTEGER, utc_offset INTEGER, clock_offset INTEGER,"
+    " checksum INTEGER)";
 const char kSerialIndex[] = "CREATE INDEX entries_serial ON entries(serial)";
 
 const char kColumns[] =
     "name, size, modified, changed, file_id, listed_at, readable, error, error_text, model, device_id, serial,"
     " description, first_time, last_time, downloaded_at, count, interval, download_unit, verdict, format_version,"
     " first_sample_time, first_temperature, first_humidity, last_sample_time, last_temperature, last_humidity,"
-    " fingerprint, saved_at, integrity";
-constexpr int kColumnCount = 30; // in kColumns; the checksum follows them
+    " fingerprint, saved_at, integrity, utc_offset, clock_offset";
+constexpr int kColumnCount = 32; // in kColumns; the checksum follows them
 
 QString connectionName()
 {
@@ -257,7 +260,8 @@ Row rowOf(const HistoryEntry& e, const filesystem::FileStamp& s, qint64 listedAt
                 qint64(e.formatVersion), e.firstSample.time, Row::real(e.firstSample.temperature),
                 Row::real(e.firstSample.humidity), e.lastSample.time, Row::real(e.lastSample.temperature),
                 Row::real(e.lastSample.humidity), Row::text(e.fingerprint), e.savedAt,
-                qint64(e.integrityChecked ? int(e.integrity) : -1)};
+                qint64(e.integrityChecked ? int(e.integrity) : -1), qint64(e.utcOffsetSeconds),
+                e.clockOffsetSeconds == Download::kNoClockOffset ? QVariant() : QVariant(qint64(e.clockOffsetSeconds))};
     return r;
 }
 
@@ -281,8 +285,13 @@ bool entryOf(const QSqlQuery& q, const QDir& dir, HistoryEntry* e)
     const int verdict = v.at(19).toInt();
     const int integrity = v.at(29).toInt();
     const int count = v.at(16).toInt();
+    const qint64 utcOffset = v.at(30).toLongLong();
+    const bool hasClockOffset = !v.at(31).isNull();
+    const qint64 clockOffset = v.at(31).toLongLong();
+    constexpr qint64 kDay = 24 * 3600;
     if (error < int(HistoryError::None) || error > int(HistoryError::DriverMissing) || verdict < int(Verdict::Ok)
-        || verdict > int(Verdict::Unknown) || integrity < -1 || integrity > int(IntegrityState::Unreadable) || count < 0)
+        || verdict > int(Verdict::Unknown) || integrity < -1 || integrity > int(IntegrityState::Unreadable) || count < 0
+        || utcOffset < -kDay || utcOffset > kDay || (hasClockOffset && (clockOffset < -kDay || clockOffset > kDay)))
         return false;
     e->fileName = v.at(0).toString();
     e->filePath = dir.filePath(e->fileName);
@@ -297,6 +306,8 @@ bool entryOf(const QSqlQuery& q, const QDir& dir, HistoryEntry* e)
     e->firstTime = v.at(13).toLongLong();
     e->lastTime = v.at(14).toLongLong();
     e->downloadedAt = v.at(15).toLongLong();
+    e->utcOffsetSeconds = int(utcOffset);
+    e->clockOffsetSeconds = hasClockOffset ? int(clockOffset) : Download::kNoClockOffset;
     e->count = count;
     e->intervalSeconds = v.at(17).toInt();
     e->downloadUnit = quint8(v.at(18).toInt());

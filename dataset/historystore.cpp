@@ -591,25 +591,31 @@ public:
         return true;
     }
 
-    bool downloadFacts(const Values& m, Download* d)
+    // The PC's offset at the download and the logger's clock offset, which is absent in files of
+    // format 1 (kNoClockOffset stays).
+    bool offsets(const Values& m, int* utcOffset, int* clockOffset)
     {
         qint64 offset = 0;
-        if (!text(m, "program_version", &d->programVersion) || !integer(m, "download_unit", &d->downloadUnit)
-            || !integer(m, "utc_offset", &offset) || !count(m, "announced_count", &d->announcedCount)
-            || !count(m, "unreadable_rows", &d->unreadableRows)
-            || !seconds(m.value(QStringLiteral("downloaded_at")), QStringLiteral("download time"), &d->downloadedAt))
+        if (!integer(m, "utc_offset", &offset))
             return false;
         if (offset < -24 * 3600 || offset > 24 * 3600)
             return damaged(QStringLiteral("The UTC offset is out of range."));
-        d->utcOffsetSeconds = int(offset);
-        // Absent in files of format 1 (kNoClockOffset stays).
+        *utcOffset = int(offset);
         const QVariant clock = m.value(QStringLiteral("clock_offset"));
         if (clock.isValid() && !clock.isNull()) {
             if (!isInteger(clock) || clock.toLongLong() < -24 * 3600 || clock.toLongLong() > 24 * 3600)
                 return damaged(QStringLiteral("The clock offset is out of range."));
-            d->clockOffsetSeconds = int(clock.toLongLong());
+            *clockOffset = int(clock.toLongLong());
         }
         return true;
+    }
+
+    bool downloadFacts(const Values& m, Download* d)
+    {
+        return text(m, "program_version", &d->programVersion) && integer(m, "download_unit", &d->downloadUnit)
+            && offsets(m, &d->utcOffsetSeconds, &d->clockOffsetSeconds)
+            && count(m, "announced_count", &d->announcedCount) && count(m, "unreadable_rows", &d->unreadableRows)
+            && seconds(m.value(QStringLiteral("downloaded_at")), QStringLiteral("download time"), &d->downloadedAt);
     }
 
     bool marks(QVector<DownloadMark>* out)
@@ -755,7 +761,8 @@ bool readHistoryEntry(const QString& path, HistoryEntry* e)
                 && r.seconds(m.value(QStringLiteral("last_time")), QStringLiteral("last time"), &e->lastTime)
                 && r.seconds(m.value(QStringLiteral("downloaded_at")), QStringLiteral("download time"),
                              &e->downloadedAt)
-                && r.integer(m, "interval", &e->intervalSeconds) && r.integer(m, "download_unit", &e->downloadUnit)) {
+                && r.integer(m, "interval", &e->intervalSeconds) && r.integer(m, "download_unit", &e->downloadUnit)
+                && r.offsets(m, &e->utcOffsetSeconds, &e->clockOffsetSeconds)) {
                 e->model = p.model;
                 e->deviceId = p.deviceId;
                 e->serialNumber = p.serialNumber;

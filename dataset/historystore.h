@@ -60,6 +60,10 @@ struct DATASET_EXPORT HistoryEntry
     qint64 firstTime = Download::kInvalidTime; // UTC seconds
     qint64 lastTime = Download::kInvalidTime;
     qint64 downloadedAt = Download::kInvalidTime;
+    // The PC's offset from UTC at the download and the logger's clock offset (kNoClockOffset in
+    // files of format 1), which give the offset the recording's times are shown at.
+    int utcOffsetSeconds = 0;
+    int clockOffsetSeconds = Download::kNoClockOffset;
     int count = 0;
     int intervalSeconds = 0;
     quint8 downloadUnit = 0;
@@ -75,6 +79,9 @@ struct DATASET_EXPORT HistoryEntry
     // time kInvalidTime when they cannot be read.
     HistorySample firstSample;
     HistorySample lastSample;
+
+    // The offset the recording's times are shown at, as its download shows them (RecordedClock::of).
+    int recordedOffset() const { return Download::recordedOffsetOf(clockOffsetSeconds, utcOffsetSeconds); }
 };
 
 struct DATASET_EXPORT HistorySaveResult

@@ -1,6 +1,7 @@
 #include "recordedclock.h"
 
 #include "download.h"
+#include "historystore.h"
 
 #include <QDateTime>
 
@@ -71,6 +72,11 @@ char* putLocal(char* p, qint64 localSeconds, char separator)
 RecordedClock RecordedClock::of(const Download& download)
 {
     return RecordedClock(download.recordedOffset());
+}
+
+RecordedClock RecordedClock::of(const HistoryEntry& entry)
+{
+    return RecordedClock(entry.recordedOffset());
 }
 
 QByteArray RecordedClock::isoText(qint64 utcSeconds) const

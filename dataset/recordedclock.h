@@ -9,6 +9,7 @@
 #include <limits>
 
 class Download;
+struct HistoryEntry;
 
 // A recording's times as its logger's clock showed them. The logger keeps one offset from UTC (its
 // time-zone setting) and no daylight saving, so the wall clock of an instant (UTC seconds since
@@ -22,6 +23,8 @@ public:
     explicit RecordedClock(int offsetSeconds = 0) : m_offset(offsetSeconds) {}
     // The clock a download's samples are shown in (Download::recordedOffset).
     static RecordedClock of(const Download& download);
+    // The same clock for a History entry, read without its samples.
+    static RecordedClock of(const HistoryEntry& entry);
 
     static constexpr qint64 kInvalidTime = std::numeric_limits<qint64>::min();
 

@@ -3,6 +3,7 @@
 
 #include "historyindex.h"
 #include "historystore.h"
+#include "recordedclock.h"
 
 #include <QProcess>
 #include <QSqlDatabase>
@@ -36,7 +37,7 @@ QStringList described(const QList<HistoryEntry>& entries)
 {
     QStringList lines;
     for (const HistoryEntry& e : entries) {
-        lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11")
+        lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12")
                      .arg(e.fileName)
                      .arg(e.readable)
                      .arg(e.serialNumber)
@@ -48,6 +49,7 @@ QStringList described(const QList<HistoryEntry>& entries)
                      .arg(e.lastSample.time)
                      .arg(e.lastSample.humidity)
                      .arg(e.integrityChecked ? integrityStateText(e.integrity) : QStringLiteral("-"))
+                     .arg(RecordedClock::offsetText(e.recordedOffset()))
               + QLatin1Char(' ') + e.errorText;
     }
     return lines;
@@ -154,6 +156,7 @@ private slots:
     void damagedIndexIsMadeAgain_data();
     void damagedIndexIsMadeAgain();
     void damagedOrHostileRowsAreNotBelieved();
+    void indexOfAnOlderVersionIsMadeAgain();
     void twoProcessesSavingAtOnce();
 
 private:
@@ -287,6 +290,39 @@ void TestHistoryIndex::damagedOrHostileRowsAreNotBelieved()
     QCOMPARE(described(HistoryStore::catalog(folder())), rest);
     QVERIFY(indexIsOurs(folder()));
     QCOMPARE(readTimes(folder()).size(), 1);
+}
+
+// An index written before it kept the recordings' offsets is made afresh, without a word, and then
+// gives each recording's offset: the logger's, or for a download stored without one the PC's then.
+void TestHistoryIndex::indexOfAnOlderVersionIsMadeAgain()
+{
+    Download east = regular(10, QStringLiteral("E"));
+    east.clockOffsetSeconds = 8 * 3600;
+    east.utcOffsetSeconds = 3600;
+    Download older = regular(10, QStringLiteral("F"));
+    older.utcOffsetSeconds = 7200;
+    QVERIFY(HistoryStore::save(east, folder()).ok);
+    QVERIFY(HistoryStore::save(older, folder()).ok);
+    settle();
+    const QStringList truth = fromTheFiles(folder());
+    QCOMPARE(described(HistoryStore::catalog(folder())), truth);
+    const QMap<QString, qint64> before = readTimes(folder());
+
+    // The layout and version the index had before: no offsets.
+    const QString index = QDir(folder()).filePath(HistoryIndex::fileName());
+    QVERIFY(execIn(index, {QStringLiteral("ALTER TABLE entries DROP COLUMN clock_offset"),
+                           QStringLiteral("ALTER TABLE entries DROP COLUMN utc_offset"),
+                           QStringLiteral("PRAGMA user_version = 2")}));
+    const QList<HistoryEntry> entries = HistoryStore::catalog(folder());
+    QCOMPARE(described(entries), truth);
+    QCOMPARE(entries.size(), 2);
+    for (const HistoryEntry& e : entries)
+        QCOMPARE(e.recordedOffset(), e.serialNumber == QLatin1String("E") ? 8 * 3600 : 7200);
+    QVERIFY(indexIsOurs(folder()));
+    const QMap<QString, qint64> after = readTimes(folder());
+    QCOMPARE(after.keys(), before.keys());
+    for (const QString& name : after.keys())
+        QVERIFY(after.value(name) > before.value(name)); // every row read from its file again
 }
 
 void TestHistoryIndex::twoProcessesSavingAtOnce()
