@@ -2,6 +2,7 @@
 
 #include "accesshint.h"
 
+#include <historylistmodel.h>
 #include <historystore.h>
 #include <loggerstatus.h>
 #include <loglink.h>
@@ -309,7 +310,7 @@ void LoggerOverview::showNotConnected(const QString& historyFolder)
             facts << tr("downloaded %1")
                          .arg(QDateTime::fromSecsSinceEpoch(e.downloadedAt).toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         facts << (e.count == 1 ? tr("1 sample") : tr("%1 samples").arg(QLocale().toString(e.count)));
-        facts << (e.verdict == Verdict::Alarm ? tr("ALARM") : tr("OK"));
+        facts << HistoryListModel::verdictText(e.verdict);
         const QString text = who + QLatin1Char('\n') + facts.join(QStringLiteral(" · "));
         auto* button = new QPushButton(text, m_card);
         button->setObjectName(QStringLiteral("btnOverviewDownload%1").arg(i));

@@ -368,11 +368,11 @@ void writeCatalogEntry(JsonWriter& w, const HistoryEntry& e, bool withState, con
     w.value(e.serialNumber);
     w.key("description");
     w.value(e.description);
-    // The catalog does not hold the logger's offset: its instants are given at this computer's.
+    // The recording's times as its logger recorded them, whatever this computer's zone.
     w.key("firstTime");
-    writeComputerTime(w, e.firstTime, clock);
+    writeRecordedTime(w, RecordedClock::of(e), e.firstTime);
     w.key("lastTime");
-    writeComputerTime(w, e.lastTime, clock);
+    writeRecordedTime(w, RecordedClock::of(e), e.lastTime);
     w.key("count");
     w.value(qint64(e.count));
     w.key("verdict");

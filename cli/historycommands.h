@@ -26,8 +26,9 @@ void writeDownloadJson(JsonWriter& w, const Download& download, const Summary& s
 
 // One entry of "history list", a local history file or a download of the central store: "file",
 // "path", "readable", with withState the integrity ("state", "fingerprint", "savedAt"), then
-// "error" or the recording's facts, and "host" when given. Starts on a new line. A list passes one
-// clock for this computer's times of all its entries.
+// "error" or the recording's facts (its first and last time in its logger's offset), and "host"
+// when given. Starts on a new line. A list passes one clock for this computer's times of all its
+// entries.
 void writeCatalogEntry(JsonWriter& w, const HistoryEntry& entry, bool withState, const QString* host = nullptr,
                        ComputerClock* clock = nullptr);
 

@@ -116,6 +116,8 @@ QVector<QStringList> CompareReport::rows(const Comparison& comparison)
     row(tr("Samples"), [](const ReportContent& c) { return QString::number(c.summary().count); });
     row(tr("First sample"), [](const ReportContent& c) { return c.timeText(c.summary().firstTime); });
     row(tr("Last sample"), [](const ReportContent& c) { return c.timeText(c.summary().lastTime); });
+    // Each download's times are its own logger's clock; loggers may be set to different zones.
+    row(tr("Logger's clock"), [](const ReportContent& c) { return c.clock().offsetText(); });
     row(tr("Duration"), [](const ReportContent& c) { return durationWords(c.summary().durationSeconds()); });
     row(tr("Minimum temperature"), [&](const ReportContent& c) {
         const QuantityStats& t = c.summary().temperature;
@@ -245,6 +247,7 @@ ExportResult CompareReport::writePdf(const Comparison& comparison, CompareAlignm
     qint64 from = std::numeric_limits<qint64>::max(), to = std::numeric_limits<qint64>::min();
     double lo = 1e300, hi = -1e300;
     const bool differ = comparison.limitsDiffer();
+    const RecordedClock axisClock = comparison.axisClock();
     const quint8 unit = comparison.unit;
     auto limitsOf = [unit](const Summary& s) {
         QVector<double> out;
@@ -283,7 +286,7 @@ ExportResult CompareReport::writePdf(const Comparison& comparison, CompareAlignm
                        QString::number(v, 'f', 1));
             const double key = from + double(to - from) * i / 4;
             const QString label = alignment == CompareAlignment::RealTime
-                ? QDateTime::fromSecsSinceEpoch(qint64(key)).toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                ? QString::fromLatin1(axisClock.plainText(qint64(key)).left(16))
                 : durationWords(qint64(key));
             // The end labels stay inside the chart's width.
             const double left = i == 0 ? px(key) : i == 4 ? px(key) - 100 * pt : px(key) - 50 * pt;
@@ -331,9 +334,12 @@ ExportResult CompareReport::writePdf(const Comparison& comparison, CompareAlignm
         p.restore();
         p.setFont(font(7.5));
         p.setPen(Qt::black);
+        const QString unitText = unit == 0 ? QStringLiteral("°C") : QStringLiteral("°F");
         p.drawText(QRectF(area.left(), area.bottom() + 14 * pt, area.width(), 12 * pt), Qt::AlignHCenter,
-                   tr("Temperature (%1); dashed straight lines: alarm limits")
-                       .arg(unit == 0 ? QStringLiteral("°C") : QStringLiteral("°F")));
+                   alignment == CompareAlignment::RealTime
+                       ? tr("Temperature (%1); dashed straight lines: alarm limits; times in %2")
+                             .arg(unitText, axisClock.offsetText())
+                       : tr("Temperature (%1); dashed straight lines: alarm limits").arg(unitText));
     }
     p.end();
     if (!file.commit()) {

@@ -29,7 +29,8 @@ namespace {
 
 struct Series
 {
-    std::vector<double> wall;   // wall-clock keys as this PC shows them (seconds counted as UTC)
+    std::vector<double> wall;   // wall-clock keys of the recording's own clock (seconds counted as UTC)
+    double toAxisClock = 0;     // added to them for the real-time axis (Comparison::axisClock)
     std::vector<double> keys;   // on the shared axis
     LodPyramid values;
     double step = 0;
@@ -143,6 +144,7 @@ CompareWindow::CompareWindow(Comparison comparison, QWidget* parent)
         const ChartSeries cs = chartSeriesFor(item.download, item.summary);
         Series s;
         s.wall = cs.keys;
+        s.toAxisClock = double(d->comparison.axisClock().offset() - item.download.recordedOffset());
         s.values = LodPyramid(cs.temperature);
         s.graph = plot->addGraph();
         // A cosmetic pen without antialiasing: the dashes stay on the painter's fast path, so ten
@@ -230,12 +232,13 @@ void CompareWindowPrivate::placeKeys()
 {
     double from = 1e300, to = -1e300;
     for (Series& s : series) {
-        // Real time: wall-clock keys, the same instant on the same key; since start: seconds
-        // from the recording's first sample.
-        const double offset = alignment == CompareAlignment::SinceStart && !s.wall.empty() ? s.wall.front() : 0;
+        // Real time: wall-clock keys of the axis' clock, the same instant on the same key; since
+        // start: seconds from the recording's first sample.
+        const double shift = alignment == CompareAlignment::SinceStart ? (s.wall.empty() ? 0 : -s.wall.front())
+                                                                       : s.toAxisClock;
         s.keys.resize(s.wall.size());
         for (size_t k = 0; k < s.wall.size(); ++k)
-            s.keys[k] = s.wall[k] - offset;
+            s.keys[k] = s.wall[k] + shift;
         s.step = LodPyramid::regularStep(s.keys);
         if (!s.keys.empty()) {
             from = std::min(from, s.keys.front());
@@ -256,6 +259,7 @@ void CompareWindowPrivate::placeKeys()
         const int first = QDateTime::fromSecsSinceEpoch(qint64(from), Qt::UTC).date().year();
         const int last = QDateTime::fromSecsSinceEpoch(qint64(to), Qt::UTC).date().year();
         years = first == last ? QString::number(first) : QStringLiteral("%1–%2").arg(first).arg(last);
+        years += QStringLiteral(", ") + comparison.axisClock().offsetText();
     }
     plot->xAxis->setLabel(alignment == CompareAlignment::RealTime ? CompareWindow::tr("Time (%1)").arg(years)
                                                                   : CompareWindow::tr("Time since start"));

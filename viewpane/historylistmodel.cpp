@@ -3,19 +3,30 @@
 #include <algorithm>
 
 #include <loglink.h>
+#include <recordedclock.h>
 
 #include <QColor>
 #include <QTextDocument>
 
-namespace {
-
-QString timeText(qint64 utc)
+QString HistoryListModel::timeText(const HistoryEntry& e, qint64 utcSeconds)
 {
-    const QDateTime t = Download::toLocalDateTime(utc);
-    return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QStringLiteral("?");
+    // "yyyy-MM-dd HH:mm" of the recording's clock.
+    const QByteArray text = RecordedClock::of(e).plainText(utcSeconds);
+    return text.isEmpty() ? QStringLiteral("?") : QString::fromLatin1(text.left(16));
 }
 
-} // namespace
+QString HistoryListModel::verdictText(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Alarm:
+        return tr("ALARM");
+    case Verdict::Unknown:
+        return tr("Unknown");
+    case Verdict::Ok:
+        break;
+    }
+    return tr("OK");
+}
 
 HistoryListModel::HistoryListModel(QObject* parent)
     : QAbstractTableModel(parent)
@@ -27,7 +38,36 @@ void HistoryListModel::setEntries(QList<HistoryEntry> entries)
     beginResetModel();
     m_entries = std::move(entries);
     m_uploads.clear();
+    findSharedOffset();
     endResetModel();
+}
+
+void HistoryListModel::findSharedOffset()
+{
+    m_sharedOffset = kMixedOffsets;
+    bool first = true;
+    for (const HistoryEntry& e : m_entries) {
+        if (!e.readable)
+            continue;
+        if (first)
+            m_sharedOffset = e.recordedOffset();
+        else if (e.recordedOffset() != m_sharedOffset)
+            m_sharedOffset = kMixedOffsets;
+        first = false;
+        if (m_sharedOffset == kMixedOffsets)
+            break;
+    }
+}
+
+void HistoryListModel::offsetsChanged()
+{
+    const int before = m_sharedOffset;
+    findSharedOffset();
+    if (m_sharedOffset == before)
+        return;
+    emit headerDataChanged(Qt::Horizontal, ColPeriod, ColPeriod);
+    if (!m_entries.isEmpty())
+        emit dataChanged(index(0, ColPeriod), index(m_entries.size() - 1, ColPeriod));
 }
 
 void HistoryListModel::readUploadMarks()
@@ -60,6 +100,7 @@ void HistoryListModel::insertEntry(const HistoryEntry& entry)
     beginInsertRows(QModelIndex(), row, row);
     m_entries.insert(row, entry);
     endInsertRows();
+    offsetsChanged();
 }
 
 void HistoryListModel::removePaths(const QStringList& paths)
@@ -71,6 +112,7 @@ void HistoryListModel::removePaths(const QStringList& paths)
         m_entries.removeAt(row);
         endRemoveRows();
     }
+    offsetsChanged();
 }
 
 // Looked for when a row is shown, not for every file of a long list.
@@ -177,11 +219,16 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const
         case ColDescription:
             return e->description;
         case ColPeriod:
-            return tr("%1 to %2").arg(timeText(e->firstTime), timeText(e->lastTime));
+            // The header names the offset the recordings share; recordings of loggers set to
+            // different zones side by side each name their own.
+            if (m_sharedOffset != kMixedOffsets)
+                return tr("%1 to %2").arg(timeText(*e, e->firstTime), timeText(*e, e->lastTime));
+            return tr("%1 to %2 (%3)")
+                .arg(timeText(*e, e->firstTime), timeText(*e, e->lastTime), RecordedClock::of(*e).offsetText());
         case ColCount:
             return e->count;
         case ColVerdict:
-            return e->verdict == Verdict::Alarm ? tr("ALARM") : e->verdict == Verdict::Unknown ? tr("Unknown") : tr("OK");
+            return verdictText(e->verdict);
         case ColRecord:
             return integrityText(*e);
         case ColCentral:
@@ -213,7 +260,8 @@ QVariant HistoryListModel::headerData(int section, Qt::Orientation orientation, 
     switch (section) {
     case ColDevice: return tr("Device");
     case ColDescription: return tr("Description");
-    case ColPeriod: return tr("Period");
+    case ColPeriod:
+        return m_sharedOffset == kMixedOffsets ? tr("Period") : tr("Period (%1)").arg(RecordedClock::offsetText(m_sharedOffset));
     case ColCount: return tr("Samples");
     case ColVerdict: return tr("Verdict");
     case ColRecord: return tr("Record");

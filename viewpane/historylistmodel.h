@@ -10,9 +10,12 @@
 #include <QAbstractTableModel>
 #include <QList>
 
+#include <limits>
+
 // The stored downloads as rows: device, description, period, sample count, verdict, whether the
 // record is still what was saved and whether it reached the central store. A file that cannot be
-// read is a row too, saying why.
+// read is a row too, saying why. The period is the recording's own clock: its offset is named in
+// the header when every recording shares it, else in each row.
 class VIEWPANE_EXPORT HistoryListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -37,6 +40,11 @@ public:
     static QString errorText(HistoryError error);
     // "Intact", "MODIFIED", "No fingerprint", or empty while not checked.
     static QString integrityText(const HistoryEntry& e);
+    // "OK", "ALARM" or "Unknown".
+    static QString verdictText(Verdict verdict);
+    // A sample time of the entry's recording as its logger's clock showed it, "yyyy-MM-dd HH:mm"
+    // ("?" for an invalid time), whatever this PC's zone; RecordedClock::of(entry) names the offset.
+    static QString timeText(const HistoryEntry& e, qint64 utcSeconds);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -45,7 +53,13 @@ public:
     void retranslate();
 
 private:
+    // The offset every readable entry's times are shown at, or kMixedOffsets.
+    static constexpr int kMixedOffsets = std::numeric_limits<int>::min();
+    void findSharedOffset();
+    void offsetsChanged();
+
     QList<HistoryEntry> m_entries;
+    int m_sharedOffset = kMixedOffsets;
     UploadMark uploadOf(const QString& path) const;
     mutable QHash<QString, UploadMark> m_uploads; // read as rows are shown
 };

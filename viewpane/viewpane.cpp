@@ -15,6 +15,7 @@
 #include <download.h>
 #include <downloadpolicy.h>
 #include <historystore.h>
+#include <recordedclock.h>
 #include <reportcontent.h>
 #include <loglink.h>
 #include <optionparam.h>
@@ -721,7 +722,8 @@ void ViewpanePrivate::deleteSelectedHistory()
         ? Viewpane::tr("the download of %1 (%2 samples, %3)")
               .arg(e->serialNumber)
               .arg(e->count)
-              .arg(Download::toLocalDateTime(e->firstTime).toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+              .arg(HistoryListModel::timeText(*e, e->firstTime) + QLatin1Char(' ')
+                   + RecordedClock::of(*e).offsetText())
         : e->fileName;
     const auto answer = PlainMessage::show(q, QMessageBox::Question, Viewpane::tr("Delete"),
                                            Viewpane::tr("Delete %1 from the history? This cannot be undone.").arg(what),

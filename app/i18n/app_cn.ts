@@ -160,14 +160,6 @@
         <translation>%1 条记录</translation>
     </message>
     <message>
-        <source>ALARM</source>
-        <translation>报警</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>正常</translation>
-    </message>
-    <message>
         <source>Open the download %1, %2</source>
         <translation>打开下载 %1，%2</translation>
     </message>

@@ -27,6 +27,7 @@ private slots:
     void historyListOfMissingFolderOrFile();
     void bareNameMeansTheHistoryFolderFirst();
     void clockThatWentBackIsTold();
+    void listedTimesAreTheLoggersInAnyZone();
     void badTargetsCostNoDownload();
     void historyCompareInTheGivenOrder();
 
@@ -283,6 +284,56 @@ void TestCliHistory::clockThatWentBackIsTold()
     if (!qEnvironmentVariableIsEmpty("LOGDESK_SHOT_DIR"))
         runCli({"history", "export", saved.filePath, "--pdf",
                 qEnvironmentVariable("LOGDESK_SHOT_DIR") + QStringLiteral("/clock-went-back.pdf")});
+}
+
+// Recordings of loggers at UTC+08:00 and UTC-05:00, listed and shown on PCs in Berlin and Shanghai:
+// the same texts, each in its logger's offset; the download time stays this PC's instant.
+void TestCliHistory::listedTimesAreTheLoggersInAnyZone()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("Zones"));
+    const qint64 wall = 1773993600; // 2026-03-20 08:00:00 counted as UTC
+    for (int offset : {8 * 3600, -5 * 3600}) {
+        Download d;
+        d.device.serialNumber = offset > 0 ? QStringLiteral("EAST") : QStringLiteral("WEST");
+        d.device.interval = 60;
+        d.clockOffsetSeconds = offset;
+        d.downloadedAt = 1790000000;
+        for (int k = 0; k < 10; ++k) {
+            d.times << wall - offset + k * 60;
+            d.temperatures << 5;
+            d.humidities << 50;
+        }
+        QVERIFY(HistoryStore::save(d, folder).ok);
+    }
+    const QStringList expected = {"EAST 2026-03-20T08:00:00+08:00 2026-03-20T08:09:00+08:00",
+                                  "WEST 2026-03-20T08:00:00-05:00 2026-03-20T08:09:00-05:00"};
+    const QByteArray zone = qgetenv("TZ");
+    for (const char* pcZone : {"Europe/Berlin", "Asia/Shanghai"}) {
+        qputenv("TZ", pcZone);
+        CliRun run = runCli({"history", "list", "--history-dir", folder});
+        QVERIFY2(run.exitCode == 0, run.describe());
+        QStringList listed;
+        for (const QJsonValue& v : run.json().value("entries").toArray()) {
+            const QJsonObject e = v.toObject();
+            listed << QStringList{e.value("serialNumber").toString(), e.value("firstTime").toString(),
+                                  e.value("lastTime").toString()}
+                          .join(QLatin1Char(' '));
+        }
+        QCOMPARE(listed, expected);
+        run = runCli({"history", "show", run.json().value("entries").toArray().at(1).toObject().value("file").toString(),
+                      "--history-dir", folder});
+        QVERIFY2(run.exitCode == 0, run.describe());
+        QCOMPARE(run.json().value("summary").toObject().value("firstTime").toString(),
+                 QStringLiteral("2026-03-20T08:00:00-05:00"));
+        // 2026-09-21 14:13:20 UTC, in this PC's summer offset.
+        QCOMPARE(run.json().value("downloadedAt").toString(),
+                 QByteArray(pcZone) == "Asia/Shanghai" ? QStringLiteral("2026-09-21T22:13:20+08:00")
+                                                       : QStringLiteral("2026-09-21T16:13:20+02:00"));
+    }
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
 }
 
 void TestCliHistory::badTargetsCostNoDownload()

@@ -95,6 +95,14 @@
         <source>Every temperature in %1, the first download&apos;s unit; some downloads were recorded in the other unit.</source>
         <translation>所有温度均以第一次下载的单位 %1 显示；部分下载以另一单位记录，已换算。</translation>
     </message>
+    <message>
+        <source>Logger&apos;s clock</source>
+        <translation>记录仪时钟</translation>
+    </message>
+    <message>
+        <source>Temperature (%1); dashed straight lines: alarm limits; times in %2</source>
+        <translation>温度（%1）；虚直线：报警限值；时间为 %2</translation>
+    </message>
 </context>
 <context>
     <name>CsvExport</name>

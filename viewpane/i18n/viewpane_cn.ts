@@ -243,10 +243,6 @@
         <translation>%1  ID %2  序列号 %3</translation>
     </message>
     <message>
-        <source>%1 to %2</source>
-        <translation>%1 至 %2</translation>
-    </message>
-    <message>
         <source>ALARM</source>
         <translation>报警</translation>
     </message>
@@ -317,6 +313,18 @@
     <message>
         <source>The SQLite database driver of Qt is not installed, so stored downloads can be neither read nor saved. Install the package libqt%1sql%1-sqlite.</source>
         <translation>未安装 Qt 的 SQLite 数据库驱动，因此无法读取或保存已存下载。请安装软件包 libqt%1sql%1-sqlite。</translation>
+    </message>
+    <message>
+        <source>%1 to %2 (%3)</source>
+        <translation>%1 至 %2（%3）</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 至 %2</translation>
+    </message>
+    <message>
+        <source>Period (%1)</source>
+        <translation>时间段（%1）</translation>
     </message>
 </context>
 <context>

@@ -126,6 +126,7 @@ private slots:
     void timeAxisLabelsNeverOverlap_data();
     void timeAxisLabelsNeverOverlap();
     void historyListsUnreadableFilesAndOpensGoodOnes();
+    void historyShowsEachRecordingInItsLoggersClock();
     void exportsGoThroughTheRegisteredExporter();
     void modifiedRecordIsMarkedAndOpensWithABanner();
 };
@@ -307,6 +308,7 @@ void TestViewpane::compareAlignsOnRealTimeAndOnTimeSinceStart()
         d.device.highTemp = d.data.highTemp = 8 + (i == 2 ? 1 : 0);
         d.downloadUnit = i == 1 ? 1 : 0; // one recorded in Fahrenheit
         d.downloadedAt = 1790000000 + i;
+        d.clockOffsetSeconds = i == 1 ? 8 * 3600 : 0; // one logger set to another zone
         for (qint64& t : d.times)
             t += shifts[i];
         QVERIFY(HistoryStore::save(d, history.path()).ok);
@@ -348,7 +350,8 @@ void TestViewpane::compareAlignsOnRealTimeAndOnTimeSinceStart()
     QTRY_VERIFY2(window->plot()->graph(0)->data()->size() > 200,
                  qPrintable(QString::number(window->plot()->graph(0)->data()->size())));
 
-    // Real time: the first samples lie as far apart as the recordings began.
+    // Real time: the first samples lie as far apart as the recordings began, whatever zone each
+    // logger was set to; the axis names its clock, the first download's.
     auto startOf = [&](int serial) {
         for (int i = 0; i < 3; ++i)
             if (window->comparison().items[i].download.device.serialNumber == QStringLiteral("CMP-%1").arg(serial))
@@ -358,6 +361,7 @@ void TestViewpane::compareAlignsOnRealTimeAndOnTimeSinceStart()
     QCOMPARE(window->alignment(), CompareAlignment::RealTime);
     QCOMPARE(startOf(1) - startOf(0), double(shifts[1]));
     QCOMPARE(startOf(2) - startOf(0), double(shifts[2]));
+    QVERIFY2(window->plot()->xAxis->label().contains(QStringLiteral("UTC+00:00")), qPrintable(window->plot()->xAxis->label()));
     // Since start: every recording begins at 0, samples a minute apart.
     window->setAlignment(CompareAlignment::SinceStart);
     for (int i = 0; i < 3; ++i) {
@@ -369,6 +373,14 @@ void TestViewpane::compareAlignsOnRealTimeAndOnTimeSinceStart()
     auto* table = window->findChild<QTableWidget*>(QStringLiteral("tblCompare"));
     QCOMPARE(table->columnCount(), 4);
     QVERIFY(table->rowCount() >= 10);
+    // Each download's times are its own logger's clock, and the table says which.
+    QStringList clocks;
+    for (int r = 0; r < table->rowCount(); ++r)
+        if (table->item(r, 0) && table->item(r, 0)->text() == QStringLiteral("Logger's clock"))
+            for (int c = 1; c < 4; ++c)
+                clocks << table->item(r, c)->text();
+    clocks.sort();
+    QCOMPARE(clocks, (QStringList{"UTC+00:00", "UTC+00:00", "UTC+08:00"}));
     // The limits differ (one high limit is 9 °C): each download's are drawn.
     int lines = 0;
     for (int i = 0; i < window->plot()->itemCount(); ++i)
@@ -550,6 +562,81 @@ void TestViewpane::historyListsUnreadableFilesAndOpensGoodOnes()
     QVERIFY(boxes.texts.last().contains(QStringLiteral("junk.D")));
     QVERIFY(!QFile::exists(junk.fileName()));
     QCOMPARE(list->model()->rowCount(), 1);
+}
+
+// Two recordings of loggers set to UTC+08:00 and UTC-05:00, listed on PCs in Berlin and Shanghai:
+// the list and the delete question show each recording's times as its logger recorded them, with
+// its offset, the same on every PC.
+void TestViewpane::historyShowsEachRecordingInItsLoggersClock()
+{
+    QTemporaryDir history;
+    const qint64 wall = QDateTime(QDate(2026, 3, 20), QTime(8, 0), Qt::UTC).toSecsSinceEpoch();
+    for (int offset : {8 * 3600, -5 * 3600}) {
+        Download d = syntheticDownload(10);
+        d.device.serialNumber = offset > 0 ? QStringLiteral("SN-EAST") : QStringLiteral("SN-WEST");
+        d.clockOffsetSeconds = offset;
+        for (int i = 0; i < d.count(); ++i)
+            d.times[i] = wall - offset + 60 * qint64(i);
+        QVERIFY(HistoryStore::save(d, history.path()).ok);
+    }
+    const QStringList expected = {QStringLiteral("2026-03-20 08:00 to 2026-03-20 08:09 (UTC+08:00)"),
+                                  QStringLiteral("2026-03-20 08:00 to 2026-03-20 08:09 (UTC-05:00)")};
+    for (const char* zone : {"Europe/Berlin", "Asia/Shanghai"}) {
+        qputenv("TZ", zone);
+        tzset();
+        Viewpane view(nullptr, Global::Normal);
+        view.resize(1000, 400);
+        view.getHistoryCatalog(history.path());
+        auto* list = view.findChild<QTableView*>(QStringLiteral("tblHistory"));
+        if (!qEnvironmentVariableIsEmpty("LOGDESK_SHOT_DIR")) {
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            view.grab().save(QStringLiteral("%1/%2-history-%3.png")
+                                 .arg(qEnvironmentVariable("LOGDESK_SHOT_DIR"),
+                                      qEnvironmentVariable("LOGDESK_SHOT_LANG", QStringLiteral("EN")).toLower(),
+                                      QString::fromLatin1(zone).section(QLatin1Char('/'), 1).toLower()));
+        }
+        QStringList periods;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            periods << list->model()->index(r, HistoryListModel::ColPeriod).data().toString();
+        QCOMPARE(periods, expected);
+
+        // The delete question is read and answered No.
+        QStringList asked;
+        QTimer answer;
+        answer.setInterval(20);
+        connect(&answer, &QTimer::timeout, &answer, [&asked] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked << box->text();
+                box->button(QMessageBox::No)->click();
+            }
+        });
+        answer.start();
+        list->selectRow(1);
+        view.findChild<QPushButton*>(QStringLiteral("btnDeleteHistory"))->click();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().contains(QStringLiteral("SN-WEST")) &&
+                     asked.first().contains(QStringLiteral("2026-03-20 08:00 UTC-05:00")),
+                 qPrintable(asked.first()));
+        QCOMPARE(historyFiles(history.path()).size(), 2);
+        QCOMPARE(list->model()->headerData(HistoryListModel::ColPeriod, Qt::Horizontal).toString(),
+                 QStringLiteral("Period"));
+    }
+    qunsetenv("TZ");
+    tzset();
+
+    // Recordings that share their offset: the header names it once, the rows stay short.
+    for (const QString& name : historyFiles(history.path()))
+        if (name.contains(QStringLiteral("SN-WEST")))
+            QVERIFY(HistoryStore::remove(history.filePath(name)).ok);
+    Viewpane view(nullptr, Global::Normal);
+    view.getHistoryCatalog(history.path());
+    const QAbstractItemModel* model = view.findChild<QTableView*>(QStringLiteral("tblHistory"))->model();
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->headerData(HistoryListModel::ColPeriod, Qt::Horizontal).toString(),
+             QStringLiteral("Period (UTC+08:00)"));
+    QCOMPARE(model->index(0, HistoryListModel::ColPeriod).data().toString(),
+             QStringLiteral("2026-03-20 08:00 to 2026-03-20 08:09"));
 }
 
 void TestViewpane::exportsGoThroughTheRegisteredExporter()
