@@ -8,6 +8,7 @@
 #include "recordoutput.h"
 
 #include <centralstore.h>
+#include <csvexport.h>
 #include <download.h>
 #include <downloadpolicy.h>
 #include <historystore.h>
@@ -342,7 +343,7 @@ void CliRunner::onReadStoreDataCompleted()
         failed(ExitUsage, QStringLiteral("cannot write the standard output"));
     if (m_csv) {
         errno = 0;
-        if (!writeSamplesCsv(m_csv->device(), m_link->getDataStore()))
+        if (!CsvExport::writeTo(m_csv->device(), f.download, CsvFormat::Plain))
             m_csv->setWriteError(errno);
         if (!m_csv->commit()) {
             failed(ExitUsage, QStringLiteral("cannot write %1: %2").arg(m_options.csvFile, m_csv->errorString()));

@@ -151,10 +151,12 @@ JSON:
   store and alarm information. Temperatures are in degrees Celsius and humidities in %RH,
   whatever unit the logger displays. The logger's own date-times (settings, store information,
   records) are its clock as written, "yyyy-MM-ddTHH:mm:ss", or null when the logger's value is not
-  a valid date-time; every other date-time carries its offset in ISO 8601: the summary's and the
-  marks of history show in the logger's offset, downloadedAt, savedAt and the History list's
-  firstTime and lastTime in this computer's. updateTime is true or false; every
-  other number is a JSON number, texts are JSON strings. "records" and "marks" are arrays of
+  a valid date-time; every other date-time carries its offset in ISO 8601: the summary's, the
+  marks of history show and firstTime and lastTime of history list in the logger's offset (for
+  a download stored before the offset was kept, this computer's offset at the download), so
+  they read the same on every computer; downloadedAt, savedAt and the times of history list
+  --db in this computer's. updateTime is true or false; every other number is a JSON number,
+  texts are JSON strings. "records" and "marks" are arrays of
   {"time": T, "temperature": x, "humidity": y}, one per line, in the logger's order; the
   download output is written record by record. "incomplete" names the requests of the
   download the logger did not answer (deviceParam, alarmParam, serialNumber, description,
@@ -185,14 +187,15 @@ JSON:
   read) and "clockWrong" true beyond three minutes (its clock or time zone is wrong).
 
 CSV (--csv):
-  download --csv keeps its older columns for scripts: a header line "time,temperature,humidity",
-  then one line per sample: the logger's clock as written, yyyy-MM-ddTHH:mm:ss without an
-  offset (empty when the time stamp could not be read), the temperature in degrees Celsius, the
-  humidity in %RH. history export --csv writes the window's CSV format: the header No.,Time,
-  Temperature (°C),Humidity (%RH) (the display unit; no humidity column for a logger without
-  one), then per sample its number, its time in ISO 8601 with the logger's offset
-  (2024-03-31T01:00:00+01:00) and the values. Both: "\n" line ends, UTF-8; written only when the
-  samples were imported; a device or pipe given as FILE is written in place.
+  Two formats of one writer. download --csv keeps its older columns for scripts: a header
+  line "time,temperature,humidity", then one line per sample: the logger's clock as written,
+  yyyy-MM-ddTHH:mm:ss without an offset (empty when the time stamp could not be read), the
+  temperature in degrees Celsius, the humidity in %RH (empty where a value could not be read).
+  history export --csv writes the window's CSV format: the header No.,Time,Temperature (°C),
+  Humidity (%RH) (the display unit; no humidity column for a logger without one), then per
+  sample its number, its time in ISO 8601 with the logger's offset (2024-03-31T01:00:00+01:00)
+  and the values. Both: "\n" line ends, UTF-8; written only when the samples were imported; a
+  device or pipe given as FILE is written in place.
 
 Spreadsheet and PDF (--xlsx, --pdf):
   in the unit the logger displayed at the download (degrees Celsius or Fahrenheit) and %RH,

@@ -5,9 +5,6 @@
 
 #include <downloadpolicy.h>
 
-#include <QIODevice>
-
-#include <cmath>
 #include <type_traits>
 
 namespace {
@@ -45,12 +42,6 @@ void writeSample(JsonWriter& w, const QDateTime& time, double temperature, doubl
     w.endObject();
 }
 
-void appendCsvNumber(QByteArray& line, double v)
-{
-    if (std::isfinite(v))
-        line.append(JsonWriter::formatDouble(v));
-}
-
 } // namespace
 
 void writeDeviceParam(JsonWriter& w, const DeviceParam& param)
@@ -82,28 +73,6 @@ void writeMarks(JsonWriter& w, const DataStore& store)
     if (!store.marks.isEmpty())
         w.newline();
     w.endArray();
-}
-
-bool writeSamplesCsv(QIODevice* out, const DataStore& store)
-{
-    constexpr int kFlushSize = 64 * 1024;
-    QByteArray buffer("time,temperature,humidity\n");
-    buffer.reserve(kFlushSize + 128);
-    const int n = qMin(store.times.size(), qMin(store.temperatures.size(), store.humidities.size()));
-    for (int i = 0; i < n; ++i) {
-        buffer.append(JsonWriter::formatDateTime(store.times.at(i)));
-        buffer.append(',');
-        appendCsvNumber(buffer, store.temperatures.at(i));
-        buffer.append(',');
-        appendCsvNumber(buffer, store.humidities.at(i));
-        buffer.append('\n');
-        if (buffer.size() >= kFlushSize) {
-            if (out->write(buffer) != buffer.size())
-                return false;
-            buffer.clear();
-        }
-    }
-    return out->write(buffer) == buffer.size();
 }
 
 QString downloadRequestName(quint8 id)

@@ -19,10 +19,5 @@ QString downloadRequestName(quint8 id);
 // The names of these requests as a JSON array of strings.
 void writeRequestNames(JsonWriter& w, const QList<quint8>& ids);
 
-// The samples as CSV: a header "time,temperature,humidity", then one row per sample with the
-// time as yyyy-MM-ddTHH:mm:ss (empty when the logger's time stamp was unreadable), the
-// temperature in degrees Celsius and the humidity in %RH. False when writing failed.
-bool writeSamplesCsv(QIODevice* out, const DataStore& store);
-
 // The fields a logger does not hold as written: {FIELD: {"wanted": x, "got": y}, ...}, {} for none.
 void writeMismatches(JsonWriter& w, const QVector<Profile::Mismatch>& mismatches);

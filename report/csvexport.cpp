@@ -6,6 +6,10 @@
 #include "report_log.h"
 #include "reportcontent.h"
 
+#include <download.h>
+#include <recordedclock.h>
+#include <summary.h>
+
 #include <QIODevice>
 
 #include <cerrno>
@@ -19,18 +23,28 @@ constexpr int kFlushSize = 256 * 1024;
 bool CsvExport::writeTo(QIODevice* out, const ReportContent& content, const ExportProgress& progress,
                         bool* cancelled)
 {
-    const Download& d = content.download();
-    const bool humidity = d.hasHumidity();
-    const bool celsius = d.downloadUnit == 0;
-    const RecordedClock& clock = content.clock();
+    return writeTo(out, content.download(), CsvFormat::Numbered, progress, cancelled);
+}
 
-    QByteArray buffer = "No.,Time,Temperature (" + content.temperatureUnit().toUtf8() + ")";
-    if (humidity)
-        buffer += ",Humidity (%RH)";
+bool CsvExport::writeTo(QIODevice* out, const Download& d, CsvFormat format, const ExportProgress& progress,
+                        bool* cancelled)
+{
+    const bool plain = format == CsvFormat::Plain;
+    // Plain: Celsius and %RH always, a humidity column always; Numbered: the display unit.
+    const bool humidity = plain || d.hasHumidity();
+    const bool celsius = plain || d.downloadUnit == 0;
+    const RecordedClock clock = RecordedClock::of(d);
+
+    QByteArray buffer;
+    if (plain)
+        buffer = "time,temperature,humidity";
+    else
+        buffer = QByteArray("No.,Time,Temperature (") + (d.downloadUnit == 0 ? "°C" : "°F") + ")"
+            + (humidity ? ",Humidity (%RH)" : "");
     buffer += '\n';
     buffer.reserve(kFlushSize + 256);
 
-    const int n = d.count();
+    const int n = qMin(d.times.size(), qMin(d.temperatures.size(), d.humidities.size()));
     ProgressStep steps(progress, n);
     for (int i = 0; i < n; ++i) {
         if (!steps.step(i)) {
@@ -38,9 +52,17 @@ bool CsvExport::writeTo(QIODevice* out, const ReportContent& content, const Expo
                 *cancelled = true;
             return false;
         }
-        buffer += QByteArray::number(i + 1);
-        buffer += ',';
-        buffer += clock.isoText(d.times.at(i));
+        if (plain) {
+            // The wall clock as the logger wrote it, "yyyy-MM-ddTHH:mm:ss".
+            QByteArray time = clock.plainText(d.times.at(i));
+            if (!time.isEmpty())
+                time[10] = 'T';
+            buffer += time;
+        } else {
+            buffer += QByteArray::number(i + 1);
+            buffer += ',';
+            buffer += clock.isoText(d.times.at(i));
+        }
         buffer += ',';
         // Celsius as read; a conversion to Fahrenheit is exact to two decimals.
         const double t = d.temperatures.at(i);

@@ -25,7 +25,6 @@ private slots:
     void deviceObjectHasEveryMemberInItsJsonType();
     void dataObjectHasEveryMember();
     void samplesStreamAsValidJsonOnePerLine();
-    void samplesAsCsv();
 };
 
 void TestCliJson::doublesReadBackExactly_data()
@@ -237,21 +236,6 @@ void TestCliJson::samplesStreamAsValidJsonOnePerLine()
         writeSamples(w, empty);
     }
     QCOMPARE(small.data(), QByteArray("[]"));
-}
-
-void TestCliJson::samplesAsCsv()
-{
-    DataStore store;
-    store.times = {QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)), QDateTime()};
-    store.temperatures = {25.0, -0.5};
-    store.humidities = {45.6, 0};
-
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(writeSamplesCsv(&buffer, store));
-    QCOMPARE(buffer.data(), QByteArray("time,temperature,humidity\n"
-                                       "2024-01-02T03:04:05,25,45.6\n"
-                                       ",-0.5,0\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCliJson)

@@ -7,6 +7,7 @@
 #include <reportcontent.h>
 #include <xlsxexport.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -56,6 +57,7 @@ private slots:
     void initTestCase();
     void csvReadsBack_data();
     void csvReadsBack();
+    void csvPlainFormatKeepsItsBytes();
     void xlsxReadsBack();
     void xlsxSummaryKeepsNumbers_data();
     void xlsxSummaryKeepsNumbers();
@@ -124,6 +126,41 @@ print(json.dumps({"header": rows[0], "rows": rows[1:]}))
         QCOMPARE(row.at(2).toString().toDouble(), expected);
         QCOMPARE(row.at(3).toString().toDouble(), d.humidities.at(i));
     }
+}
+
+// The older columns `download --csv` writes, which scripts read: the logger's wall clock as it wrote
+// it (a logger at UTC+08:00, a time in the hour Berlin skips and an unreadable one), Celsius and
+// %RH whatever the display unit, a humidity column also for a logger without humidity, an empty
+// field for a value that could not be read. The window's format of the same samples beside it.
+void TestReportExports::csvPlainFormatKeepsItsBytes()
+{
+    DataStore store;
+    store.times = {QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC),
+                   QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC), QDateTime(),
+                   QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59), Qt::UTC)};
+    store.temperatures = {25.0, -0.5, 7.25, qQNaN()};
+    store.humidities = {45.6, 0, 50, 61.2};
+    DeviceParam device;
+    device.model = 3;
+    device.timeZone = 8;
+    device.unit = 1;
+    device.downloadUnit = 1;
+    const Download d = Download::fromRecords(device, DataParam(), store);
+    auto written = [&d](CsvFormat format) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        return CsvExport::writeTo(&buffer, d, format) ? buffer.data() : QByteArray("failed");
+    };
+    QCOMPARE(written(CsvFormat::Plain), QByteArray("time,temperature,humidity\n"
+                                                   "2024-01-02T03:04:05,25,45.6\n"
+                                                   "2024-03-31T02:30:00,-0.5,0\n"
+                                                   ",7.25,50\n"
+                                                   "2024-12-31T23:59:59,,61.2\n"));
+    QCOMPARE(written(CsvFormat::Numbered), QByteArray("No.,Time,Temperature (°F)\n"
+                                                      "1,2024-01-02T03:04:05+08:00,77\n"
+                                                      "2,2024-03-31T02:30:00+08:00,31.1\n"
+                                                      "3,,45.05\n"
+                                                      "4,2024-12-31T23:59:59+08:00,\n"));
 }
 
 void TestReportExports::xlsxReadsBack()
