@@ -54,7 +54,7 @@ struct CentralEntry
     // recordedOffset(), as for a History file.
     int clockOffsetSeconds = Download::kNoClockOffset;
     int utcOffsetSeconds = 0;
-    int recordedOffset() const { return clockOffsetSeconds == Download::kNoClockOffset ? utcOffsetSeconds : clockOffsetSeconds; }
+    int recordedOffset() const { return Download::recordedOffsetOf(clockOffsetSeconds, utcOffsetSeconds); }
 };
 
 // The central store: every stored download also kept in a PostgreSQL database that many stations

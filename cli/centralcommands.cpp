@@ -54,6 +54,8 @@ int listDatabase(const QString& url, QIODevice* out, QIODevice* err)
         entry.description = e.description;
         entry.firstTime = e.firstTime;
         entry.lastTime = e.lastTime;
+        entry.clockOffsetSeconds = e.clockOffsetSeconds;
+        entry.utcOffsetSeconds = e.utcOffsetSeconds;
         entry.count = e.count;
         entry.verdict = e.verdict;
         writeCatalogEntry(w, entry, false, &e.host, &clock);

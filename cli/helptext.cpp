@@ -154,9 +154,8 @@ JSON:
   a valid date-time; every other date-time carries its offset in ISO 8601: the summary's, the
   marks of history show and firstTime and lastTime of history list in the logger's offset (for
   a download stored before the offset was kept, this computer's offset at the download), so
-  they read the same on every computer; downloadedAt, savedAt and the times of history list
-  --db in this computer's. updateTime is true or false; every other number is a JSON number,
-  texts are JSON strings. "records" and "marks" are arrays of
+  they read the same on every computer; downloadedAt and savedAt in this computer's.
+  updateTime is true or false; every other number is a JSON number, texts are JSON strings. "records" and "marks" are arrays of
   {"time": T, "temperature": x, "humidity": y}, one per line, in the logger's order; the
   download output is written record by record. "incomplete" names the requests of the
   download the logger did not answer (deviceParam, alarmParam, serialNumber, description,

@@ -93,6 +93,12 @@ void TestCliCentral::downloadSentKeptOnceAndSyncedAfterAnOutage()
     // The local list's entry, without the integrity only a local file has, with the sending host.
     QVERIFY(entry.value("readable").toBool() && entry.contains("host") && !entry.contains("state"));
     QVERIFY(!run.out.contains(PgServer::kPassword));
+    // Its times in the logger's clock, as the local list gives them.
+    const CliRun listed = runCli({"history", "list", "--history-dir", history});
+    QVERIFY2(listed.finished && listed.exitCode == 0, listed.describe());
+    for (const char* key : {"firstTime", "lastTime"})
+        QCOMPARE(entry.value(key).toString(),
+                 listed.json().value("entries").toArray().first().toObject().value(key).toString());
 
     // Shown as the local show shows a file, with what the store keeps of it.
     run = runCli({"history", "show", entry.value("file").toString(), "--db", url});
