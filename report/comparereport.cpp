@@ -272,18 +272,21 @@ ExportResult CompareReport::writePdf(const Comparison& comparison, CompareAlignm
         }
     }
     if (from < to && lo <= hi) {
-        const double pad = std::max(hi - lo, 1.0) * 0.08;
-        lo -= pad;
-        hi += pad;
+        // Round values on the axis, as on the download's own chart.
+        const ChartScale scale = chartScale(lo, hi, 5);
+        lo = scale.lo;
+        hi = scale.hi;
         auto px = [&](double key) { return area.left() + (key - from) / double(to - from) * area.width(); };
         auto py = [&](double v) { return area.bottom() - (v - lo) / (hi - lo) * area.height(); };
         p.setPen(QPen(Qt::black, 0.6 * pt));
         p.drawRect(area);
         p.setFont(font(7));
-        for (int i = 0; i <= 4; ++i) {
-            const double v = lo + (hi - lo) * i / 4;
+        for (int i = 0; lo + i * scale.step <= hi + scale.step / 1000; ++i) {
+            const double v = lo + i * scale.step;
             p.drawText(QRectF(margin, py(v) - 6 * pt, 36 * pt, 12 * pt), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::number(v, 'f', 1));
+                       QString::number(v, 'f', scale.decimals));
+        }
+        for (int i = 0; i <= 4; ++i) {
             const double key = from + double(to - from) * i / 4;
             const QString label = alignment == CompareAlignment::RealTime
                 ? QString::fromLatin1(axisClock.plainText(qint64(key)).left(16))

@@ -89,6 +89,17 @@ QPainterPath linePath(const QVector<ChartColumn>& columns, const QRectF& plot, c
 
 } // namespace
 
+ChartScale chartScale(double lo, double hi, int ticks)
+{
+    const Range r = niceRange(lo, hi, ticks);
+    ChartScale scale;
+    scale.lo = r.lo;
+    scale.hi = r.hi;
+    scale.step = r.step;
+    scale.decimals = decimalsFor(r.step);
+    return scale;
+}
+
 QVector<ChartColumn> minMaxColumns(const QVector<qint64>& times, const QVector<double>& values, qint64 from,
                                    qint64 to, int columns, qint64 gapSeconds)
 {

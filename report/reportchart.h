@@ -32,6 +32,15 @@ struct ChartSpan
 };
 REPORT_EXPORT ChartSpan chartTimeSpan(const QVector<qint64>& times);
 
+// A value axis of about `ticks` steps of 1, 2, 2.5 or 5 times a power of ten that covers [lo, hi],
+// and the decimals its labels need.
+struct ChartScale
+{
+    double lo = 0, hi = 1, step = 1;
+    int decimals = 0;
+};
+REPORT_EXPORT ChartScale chartScale(double lo, double hi, int ticks);
+
 // Draws the download's chart as vector paths: temperature (and humidity on a second axis) over
 // local time, the alarm limits as dashed lines with the ranges beyond them tinted, and the marks.
 class REPORT_EXPORT ReportChart

@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <limits>
 
 class TestReportChart : public QObject
@@ -12,6 +13,8 @@ private slots:
     void columnsKeepExtremes();
     void gapsBreakTheLine();
     void clockSetBackYearsStaysOnTheChart();
+    void scaleHasRoundSteps_data();
+    void scaleHasRoundSteps();
 };
 
 void TestReportChart::columnsKeepExtremes()
@@ -66,6 +69,31 @@ void TestReportChart::clockSetBackYearsStaysOnTheChart()
     // first column, without an overflow.
     const QVector<ChartColumn> narrow = minMaxColumns(times, values, y2026, y2026 + 1, 100, 180);
     QCOMPARE(narrow.first().maximum, 4.0);
+}
+
+// The value axes (the comparison report's too) step by round numbers that cover the values.
+void TestReportChart::scaleHasRoundSteps_data()
+{
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("decimals");
+    QTest::newRow("a cold room and a warm one") << -1.4 << 44.6 << 10.0 << 0;
+    QTest::newRow("a tenth of a degree apart") << 4.95 << 5.05 << 0.02 << 2;
+    QTest::newRow("one value") << 5.0 << 5.0 << 0.5 << 1;
+}
+
+void TestReportChart::scaleHasRoundSteps()
+{
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    QFETCH(double, step);
+    QFETCH(int, decimals);
+    const ChartScale scale = chartScale(lo, hi, 5);
+    QCOMPARE(scale.step, step);
+    QCOMPARE(scale.decimals, decimals);
+    QVERIFY(scale.lo <= lo && scale.hi >= hi);
+    QVERIFY(std::abs(std::remainder(scale.lo, step)) < 1e-9 && std::abs(std::remainder(scale.hi, step)) < 1e-9);
 }
 
 QTEST_GUILESS_MAIN(TestReportChart)
