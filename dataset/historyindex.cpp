@@ -435,10 +435,17 @@ QList<HistoryEntry> collect(const QString& folder, const Request& request, bool 
     {
         QSqlQuery q(index.db());
         q.setForwardOnly(true);
-        const QString select = serial
-            ? QStringLiteral("SELECT name, size, modified, changed, file_id, listed_at, serial FROM entries")
-            : QStringLiteral("SELECT %1, checksum FROM entries").arg(QLatin1String(kColumns));
-        if (!q.exec(select)) {
+        bool ran = false;
+        if (serial) {
+            // The database compares the serial numbers, so no row's text is converted for it.
+            ran = q.prepare(QStringLiteral(
+                "SELECT name, size, modified, changed, file_id, listed_at, IFNULL(serial, '') = ? FROM entries"));
+            q.bindValue(0, serial->isNull() ? QString(QLatin1String("")) : *serial); // a null text binds NULL
+            ran = ran && q.exec();
+        } else {
+            ran = q.exec(QStringLiteral("SELECT %1, checksum FROM entries").arg(QLatin1String(kColumns)));
+        }
+        if (!ran) {
             qCDebug(lcDataset) << "HistoryIndex: unreadable:" << q.lastError().text();
             damaged = true;
         }
@@ -461,11 +468,10 @@ QList<HistoryEntry> collect(const QString& folder, const Request& request, bool 
             const bool settled = listedAt > lastChange && quint64(listedAt) - quint64(lastChange) > quint64(kSettleNs);
             if (*it == s && settled && !current.contains(name)) { // once, whatever a damaged file may repeat
                 current.insert(name);
-                HistoryEntry e;
                 if (serial) {
-                    if (q.value(6).toString() == *serial)
+                    if (q.value(6).toLongLong() == 1)
                         wanted.insert(name);
-                } else if (entryOf(q, absolute, &e)) {
+                } else if (HistoryEntry e; entryOf(q, absolute, &e)) {
                     out.append(e);
                 } else {
                     wanted.insert(name); // damaged: its file is read below
@@ -487,7 +493,7 @@ QList<HistoryEntry> collect(const QString& folder, const Request& request, bool 
         QSqlQuery q(index.db());
         q.setForwardOnly(true);
         q.prepare(QStringLiteral("SELECT %1, checksum FROM entries WHERE serial = ?").arg(QLatin1String(kColumns)));
-        q.bindValue(0, *serial);
+        q.bindValue(0, serial->isNull() ? QString(QLatin1String("")) : *serial);
         q.exec();
         while (q.next()) {
             const QString name = q.value(0).toString();
