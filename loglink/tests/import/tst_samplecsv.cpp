@@ -238,16 +238,22 @@ void TestSampleCsv::encodingsMatchTextStream_data()
     QTest::newRow("header only") << QByteArray("Time,Temperature(\xE2\x84\x89),Humidity");
     QTest::newRow("header and line feed") << QByteArray("Time,Temperature(\xE2\x84\x89),Humidity\n");
     QTest::newRow("UTF-16 odd length") << QByteArray("\xFF\xFE" "T\0\n\0" "1\0,\0" "2\0,\0" "3", 15);
-    // A file of more than a mebibyte is read in pieces: rows, a field and a character of several
-    // bytes cut by the edges between them, and a last line without a line break.
-    for (const int shift : {0, 1, 2, 7, 20}) {
+    // A file of more than a mebibyte is read in pieces: the second piece begins at each of these
+    // bytes of a row (inside the three bytes of a character, at a digit, at the comma, inside a
+    // character of two bytes, at the CR, at the line feed, in the next row's time), and the last
+    // line has no line break. Long ignored fourth
+    // fields fill the first mebibyte with few rows, which keeps the general conversions quick.
+    for (const int at : {3, 4, 5, 6, 9, 11, 12, 22}) {
+        const int first = (1 << 20) - 20 - at; // where the first short row begins
         QByteArray big = "\xEF\xBB\xBFTime,Temperature(\xE2\x84\x83),Humidity\n";
-        while (big.size() < (1 << 20) - 24 - shift)
-            big += "2024/01/02  03:04:05,21.5,45.5\n";
-        while (big.size() < (3 << 20))
+        const QByteArray padded = "2024/01/02  03:04:05,21.5,45.5,";
+        while (first - big.size() > 2 * 1100)
+            big += padded + QByteArray(1000, 'x') + '\n';
+        big += padded + QByteArray(first - big.size() - padded.size() - 1, 'y') + '\n';
+        while (big.size() < first + 8192)
             big += "2024/01/02  03:04:05,2\xE2\x84\x83" "1,4\xC2\xA0" "5\r\n";
         big += "2024/01/02  03:04:05,1,2.5\xE2\x84";
-        QTest::newRow(qPrintable(QStringLiteral("pieces, shift %1").arg(shift))) << big;
+        QTest::newRow(qPrintable(QStringLiteral("pieces, the second from byte %1 of a row").arg(20 + at))) << big;
     }
 }
 
