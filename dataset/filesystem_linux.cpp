@@ -78,6 +78,22 @@ bool nameTaken(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 || errno != ENOENT;
 }
 
+namespace {
+
+// A listed file's name and stamp, from what the folder's entry stats.
+ListedFile listedFile(const QString& name, const struct stat& st)
+{
+    ListedFile f;
+    f.name = name;
+    f.stamp.size = qint64(st.st_size);
+    f.stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    f.stamp.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    f.stamp.id = quint64(st.st_ino);
+    return f;
+}
+
+} // namespace
+
 QList<ListedFile> listFiles(const QString& folder, const QString& suffix)
 {
     QList<ListedFile> out;
@@ -95,13 +111,7 @@ QList<ListedFile> listFiles(const QString& folder, const QString& suffix)
         struct stat st;
         if (::fstatat(fd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
             continue;
-        ListedFile f;
-        f.name = name;
-        f.stamp.size = qint64(st.st_size);
-        f.stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        f.stamp.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-        f.stamp.id = quint64(st.st_ino);
-        out.append(f);
+        out.append(listedFile(name, st));
     }
     ::closedir(dir);
     return out;
@@ -123,13 +133,7 @@ QList<ListedFile> listNamed(const QString& folder, const QString& prefix, const 
         struct stat st;
         if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
-        ListedFile f;
-        f.name = QFile::decodeName(name);
-        f.stamp.size = qint64(st.st_size);
-        f.stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        f.stamp.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-        f.stamp.id = quint64(st.st_ino);
-        out.append(f);
+        out.append(listedFile(QFile::decodeName(name), st));
     }
     ::closedir(dir);
     return out;

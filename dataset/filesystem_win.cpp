@@ -75,6 +75,17 @@ qint64 unixNanoseconds(const FILETIME& t)
     return (ticks - 116444736000000000LL) * 100;
 }
 
+// A listed file's name and stamp, from what the folder's search found.
+ListedFile listedFile(const QString& name, const WIN32_FIND_DATAW& data)
+{
+    ListedFile f;
+    f.name = name;
+    f.stamp.size = qint64((quint64(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    f.stamp.modified = unixNanoseconds(data.ftLastWriteTime);
+    f.stamp.changed = unixNanoseconds(data.ftCreationTime);
+    return f;
+}
+
 } // namespace
 
 QList<ListedFile> listFiles(const QString& folder, const QString& suffix)
@@ -91,12 +102,7 @@ QList<ListedFile> listFiles(const QString& folder, const QString& suffix)
         if (name.startsWith(QLatin1Char('.')) || !name.endsWith(dotSuffix, Qt::CaseInsensitive)
             || (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DEVICE)))
             continue;
-        ListedFile f;
-        f.name = name;
-        f.stamp.size = qint64((quint64(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
-        f.stamp.modified = unixNanoseconds(data.ftLastWriteTime);
-        f.stamp.changed = unixNanoseconds(data.ftCreationTime);
-        out.append(f);
+        out.append(listedFile(name, data));
     } while (FindNextFileW(find, &data));
     FindClose(find);
     return out;
@@ -117,12 +123,7 @@ QList<ListedFile> listNamed(const QString& folder, const QString& prefix, const 
             || !name.endsWith(suffix, Qt::CaseInsensitive)
             || (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)))
             continue;
-        ListedFile f;
-        f.name = name;
-        f.stamp.size = qint64((quint64(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
-        f.stamp.modified = unixNanoseconds(data.ftLastWriteTime);
-        f.stamp.changed = unixNanoseconds(data.ftCreationTime);
-        out.append(f);
+        out.append(listedFile(name, data));
     } while (FindNextFileW(find, &data));
     FindClose(find);
     return out;

@@ -4,6 +4,7 @@
 
 #include <loglink.h>
 #include <recordedclock.h>
+#include <reportcontent.h>
 
 #include <QColor>
 #include <QTextDocument>
@@ -17,15 +18,7 @@ QString HistoryListModel::timeText(const HistoryEntry& e, qint64 utcSeconds)
 
 QString HistoryListModel::verdictText(Verdict verdict)
 {
-    switch (verdict) {
-    case Verdict::Alarm:
-        return tr("ALARM");
-    case Verdict::Unknown:
-        return tr("Unknown");
-    case Verdict::Ok:
-        break;
-    }
-    return tr("OK");
+    return ReportContent::verdictWord(verdict);
 }
 
 HistoryListModel::HistoryListModel(QObject* parent)

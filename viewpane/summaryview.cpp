@@ -2,6 +2,7 @@
 
 #include <download.h>
 #include <recordedclock.h>
+#include <reportcontent.h>
 #include <loglink.h>
 #include <summary.h>
 
@@ -53,15 +54,7 @@ QString durationText(qint64 seconds)
 
 QString verdictWord(Verdict v)
 {
-    switch (v) {
-    case Verdict::Alarm:
-        return SummaryView::tr("ALARM");
-    case Verdict::Unknown:
-        return SummaryView::tr("Unknown");
-    case Verdict::Ok:
-        break;
-    }
-    return SummaryView::tr("OK");
+    return ReportContent::verdictWord(v);
 }
 
 QString verdictHtml(Verdict v)
