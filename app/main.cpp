@@ -96,13 +96,14 @@ int main(int argc, char* argv[])
 
     // A demo runs beside a real instance: it has its own options and History.
     const QString id = options.demo ? QStringLiteral("%1-demo").arg(QLatin1String(kAppId)) : QLatin1String(kAppId);
+    holdTerminationSignals();
     SingleApplication app(id, argc, argv);
+    quitOnTerminationSignals(&app);
     if (app.isRunning()) {
         app.sendMessage(QLatin1String(kRaiseMessage), kMessageTimeoutMs);
         return 0;
     }
 
-    quitOnTerminationSignals(&app);
     // An export beyond the file size limit fails and says so, instead of closing the window.
     fileops::failWritesInsteadOfSignals();
 

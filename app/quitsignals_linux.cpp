@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,10 +23,25 @@ void onSignal(int)
 
 } // namespace
 
+void holdTerminationSignals()
+{
+    // Threads started from here on inherit the mask, so the signal comes to this one once let through.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 void quitOnTerminationSignals(QObject* parent)
 {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) {
         qCWarning(lcApp) << "quitOnTerminationSignals" << "no socket pair; signals end the program at once";
+        pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
         return;
     }
     auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, parent);
@@ -42,4 +58,6 @@ void quitOnTerminationSignals(QObject* parent)
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A signal held back while the program started is taken now, and ends the event loop once it runs.
+    pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
 }

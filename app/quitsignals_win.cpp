@@ -8,3 +8,7 @@ void quitOnTerminationSignals(QObject* parent)
 {
     Q_UNUSED(parent);
 }
+
+void holdTerminationSignals()
+{
+}
