@@ -2,6 +2,7 @@
 // the system, it ends normally and writes its options. Each test has its own runtime folder, so
 // nothing here meets a program the user runs.
 #include <instanceguard.h>
+#include <quitsignals.h>
 #include <singleapplication.h>
 
 #include <QDir>
@@ -10,7 +11,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+
+#include <csignal>
+#include <pthread.h>
 
 class TestProgram : public QObject
 {
@@ -21,6 +26,7 @@ private slots:
 
     void secondProgramRaisesTheFirstAndEndsWithZero();
     void terminationEndsNormallyAndKeepsTheOptions();
+    void stopAskedForWhileStartingEndsTheEventLoop();
 
 private:
     QProcessEnvironment environment() const;
@@ -95,6 +101,23 @@ void TestProgram::terminationEndsNormallyAndKeepsTheOptions()
     QFile options(folder.filePath(QStringLiteral("options.xml")));
     QVERIFY(options.open(QIODevice::ReadOnly));
     QVERIFY(options.readAll().contains("<Geometry>"));
+}
+
+// The program is seen running (its instance socket listens) before it can take the signals: one
+// that comes in that moment is held back and ends the event loop once it runs, as any other stop.
+void TestProgram::stopAskedForWhileStartingEndsTheEventLoop()
+{
+#ifdef Q_OS_LINUX
+    holdTerminationSignals();
+    // To this thread: the test runner's own threads take process signals as crashes.
+    QCOMPARE(::pthread_kill(::pthread_self(), SIGTERM), 0); // held: this process goes on
+    QObject owner;
+    quitOnTerminationSignals(&owner);
+    QTimer::singleShot(20000, &owner, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+#else
+    QSKIP("stops come as window messages here");
+#endif
 }
 
 QTEST_MAIN(TestProgram)
