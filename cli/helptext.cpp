@@ -137,8 +137,7 @@ Commands:
                          "failed", or "removed" when pulled out), "deviceId", "description",
                          "count", "announced", "summary", and with --save "history"; "error" says
                          what went wrong}. --volume DIR gives the volumes: DIR/<serial number>
-                         (waited for as a volume is), or DIR itself when it holds a CSV file
-                         or is not there yet.
+                         (waited for as a volume is), or DIR itself once it holds a CSV file.
                          With --configure FILE each logger is given the profile FILE (checked
                          once, at the start) and, with --start, started; one line per logger:
                          {"event": "configured", "port", "serialNumber", "outcome" ("ok",

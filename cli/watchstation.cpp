@@ -186,19 +186,25 @@ void WatchStation::onRemoved(const QString& reportedPath)
 }
 
 // The volume of a logger under --volume DIR: its own folder DIR/<serial number>, or DIR itself when
-// DIR is the one volume (it holds a sample file, or is not there yet and the download waits for it).
-// A logger's folder may appear only after its port, as a volume does: while DIR holds no sample file
-// of its own, the download waits for the logger's folder rather than taking DIR.
+// DIR is the one volume (it holds a sample file). Either may appear only after the port, as a volume
+// does, DIR itself included: while DIR holds no sample file of its own the logger's folder is
+// waited for, and the choice is made again while the download goes on and the import waits.
 QString WatchStation::volumeFolder(const QString& dir, const QString& serialNumber)
 {
-    const QDir root(dir);
-    if (serialNumber.isEmpty() || !root.exists())
+    if (serialNumber.isEmpty())
         return dir;
+    const QDir root(dir);
     const QString own = root.filePath(serialNumber);
     if (QFileInfo(own).isDir())
         return own;
     const QStringList samples = root.entryList({QStringLiteral("*.csv"), QStringLiteral("*.CSV")}, QDir::Files);
     return samples.isEmpty() ? own : dir;
+}
+
+void WatchStation::aimAtVolume()
+{
+    if (m_link && !m_options.volume.isEmpty())
+        m_link->setVolumeRoot(volumeFolder(m_options.volume, m_current.serialNumber));
 }
 
 void WatchStation::downloadNext()
@@ -213,8 +219,7 @@ void WatchStation::downloadNext()
     m_current = m_loggers.value(devicePath);
     m_pulledOut = false;
     m_link = new Loglink(this);
-    if (!m_options.volume.isEmpty())
-        m_link->setVolumeRoot(volumeFolder(m_options.volume, m_current.serialNumber));
+    aimAtVolume();
     if (!m_link->openDevice(m_current.port, QSerialPort::Baud115200, QSerialPort::Data8, QSerialPort::NoParity,
                             QSerialPort::OneStop)) {
         QString reason = m_link->lastOpenError();
@@ -227,6 +232,10 @@ void WatchStation::downloadNext()
     connect(m_link, &Loglink::ReadParamCompleted, this, &WatchStation::onConfigureRead);
     connect(m_link, &Loglink::WriteParamCompleted, this, &WatchStation::onConfigureWritten);
     connect(m_link, &Instrum::closed, this, &WatchStation::onDownloadClosed);
+    // The volume may come after the port, DIR with it: chosen again as the download goes on and
+    // while the import waits for the volume.
+    connect(m_link, &Loglink::downloadProgress, this, &WatchStation::aimAtVolume);
+    connect(m_link, &Loglink::volumeWait, this, &WatchStation::aimAtVolume);
     if (!m_options.watchDownload) {
         beginConfigure();
         return;

@@ -49,6 +49,8 @@ private:
     void findPort(const QString& devicePath, int attempt);
     void downloadNext();
     static QString volumeFolder(const QString& dir, const QString& serialNumber);
+    // Points the download in progress at its logger's volume under --volume.
+    void aimAtVolume();
     void onDownloadCompleted();
     void onDownloadClosed();
     void endDownload(const QString& outcome, const QString& error);

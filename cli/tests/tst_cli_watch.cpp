@@ -110,11 +110,14 @@ private slots:
     void downloadsEachLoggerAsItArrives();
     void configuresEachLoggerAfterItsDownload();
     void storesNoDownloadWithoutItsAlarmInformation();
+    void findsAVolumeThatComesAfterThePort_data();
+    void findsAVolumeThatComesAfterThePort();
 
 private:
-    // A simulated logger behind a new tty node; returns its USB device's syspath.
+    // A simulated logger behind a new tty node; returns its USB device's syspath. Its volume is
+    // volumes/<serial> unless volumeDir says otherwise, there volumeDelayMs after the port.
     QString plug(const QString& serial, const QString& bus, const QString& tty, int records,
-                 const QList<FaultRule>& faults = {});
+                 const QList<FaultRule>& faults = {}, const QString& volumeDir = QString(), int volumeDelayMs = 0);
 
     std::unique_ptr<UdevBed> m_bed;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -137,7 +140,7 @@ void TestCliWatch::cleanup()
 }
 
 QString TestCliWatch::plug(const QString& serial, const QString& bus, const QString& tty, int records,
-                           const QList<FaultRule>& faults)
+                           const QList<FaultRule>& faults, const QString& volumeDir, int volumeDelayMs)
 {
     UsbSerialSpec spec;
     spec.serial = serial;
@@ -146,7 +149,8 @@ QString TestCliWatch::plug(const QString& serial, const QString& bus, const QStr
     SimulatorConfig config;
     config.serialNumber = serial;
     config.pastRecords = records;
-    config.volumeDir = m_dir->filePath(QStringLiteral("volumes/") + serial);
+    config.volumeDir = volumeDir.isEmpty() ? m_dir->filePath(QStringLiteral("volumes/") + serial) : volumeDir;
+    config.volumeDelayMs = volumeDelayMs;
     config.faults = faults;
     auto logger = std::make_shared<SimulatedLogger>(config);
     const QString syspath = m_bed->plug(spec);
@@ -245,6 +249,26 @@ void TestCliWatch::storesNoDownloadWithoutItsAlarmInformation()
     QVERIFY(!line.contains("history"));
     QVERIFY2(line.value("error").toString().contains("alarmInfo"), qPrintable(line.value("error").toString()));
     QCOMPARE(QDir(history).entryList({"*.d"}, QDir::Files).size(), 0);
+    QCOMPARE(watch.terminate(), 0);
+}
+
+// --volume DIR not there yet when the download begins: DIR comes with the volume, as the logger's
+// own folder in it or as the one volume.
+void TestCliWatch::findsAVolumeThatComesAfterThePort_data()
+{
+    QTest::addColumn<QString>("volumeDir"); // the logger's, under the test's folder
+    QTest::newRow("own folder") << "volumes/LATE-1";
+    QTest::newRow("the one volume") << "volumes";
+}
+
+void TestCliWatch::findsAVolumeThatComesAfterThePort()
+{
+    QFETCH(QString, volumeDir);
+    WatchProcess watch({"--download", "--volume", m_dir->filePath("volumes")});
+    plug("LATE-1", "1-1", "ttyACM0", 12, {}, m_dir->filePath(volumeDir), 1500);
+    const QJsonObject line = watch.next("download", 60000);
+    QVERIFY2(line.value("outcome").toString() == QLatin1String("ok"), QJsonDocument(line).toJson().constData());
+    QCOMPARE(line.value("count").toInt(), 12);
     QCOMPARE(watch.terminate(), 0);
 }
 
