@@ -101,12 +101,28 @@ bool VolumeWriter::mount(const SampleStore& store, quint8 unit, bool withHumidit
         return true;
     QDir dir(m_dir);
     if (!dir.exists()) {
-        if (!QDir().mkpath(m_dir)) {
+        // A volume appears with its files: the folder is made beside under another name, filled
+        // and moved into place whole, so a reader never finds it without its sample file.
+        const QString parent = QFileInfo(m_dir).absolutePath();
+        const QString staging = QDir(parent).filePath(QStringLiteral(".%1.mounting").arg(QFileInfo(m_dir).fileName()));
+        QDir(staging).removeRecursively(); // left over from a run that ended in the middle
+        if (!QDir().mkpath(staging)) {
             m_error = QStringLiteral("cannot create the volume directory %1").arg(m_dir);
             qCWarning(lcSim).noquote() << "VolumeWriter::mount" << m_error;
             return false;
         }
+        if (!writeAllTo(QDir(staging).filePath(m_fileName), store, unit, withHumidity)
+            || !QDir().rename(staging, m_dir)) {
+            if (m_error.isEmpty())
+                m_error = QStringLiteral("cannot create the volume directory %1").arg(m_dir);
+            qCWarning(lcSim).noquote() << "VolumeWriter::mount" << m_error;
+            QDir(staging).removeRecursively();
+            return false;
+        }
         m_createdDir = true;
+        m_mounted = true;
+        qCDebug(lcSim).noquote() << "VolumeWriter::mount" << filePath();
+        return true;
     }
     // Our own file is removed on every unmount, so one already there belongs to someone else.
     if (QFileInfo::exists(filePath())) {
@@ -141,10 +157,15 @@ bool VolumeWriter::rewrite(const SampleStore& store, quint8 unit, bool withHumid
 
 bool VolumeWriter::writeAll(const SampleStore& store, quint8 unit, bool withHumidity)
 {
+    return writeAllTo(filePath(), store, unit, withHumidity);
+}
+
+bool VolumeWriter::writeAllTo(const QString& path, const SampleStore& store, quint8 unit, bool withHumidity)
+{
     // Written beside and moved into place, so a reader never sees half a file.
-    QSaveFile file(filePath());
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("cannot write %1: %2").arg(filePath(), file.errorString());
+        m_error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
         qCWarning(lcSim).noquote() << "VolumeWriter::writeAll" << m_error;
         return false;
     }
@@ -159,7 +180,7 @@ bool VolumeWriter::writeAll(const SampleStore& store, quint8 unit, bool withHumi
     }
     file.write(chunk);
     if (!file.commit()) {
-        m_error = QStringLiteral("cannot write %1: %2").arg(filePath(), file.errorString());
+        m_error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
         qCWarning(lcSim).noquote() << "VolumeWriter::writeAll" << m_error;
         return false;
     }

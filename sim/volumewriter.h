@@ -36,6 +36,7 @@ public:
 
 private:
     bool writeAll(const SampleStore& store, quint8 unit, bool withHumidity);
+    bool writeAllTo(const QString& path, const SampleStore& store, quint8 unit, bool withHumidity);
 
     QString m_dir;
     QString m_fileName;
