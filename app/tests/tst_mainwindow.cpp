@@ -584,8 +584,10 @@ void TestMainWindow::givenPortIsOpenedAgainWhenItComesBack()
     QFile::remove(link);
     QVERIFY(QFile::link(logger->portPath(), link));
     QTRY_VERIFY_WITH_TIMEOUT(m_reads->count() > reads, kWaitMs);
-    QCOMPARE(labelText("lblConnection"), QStringLiteral("Connected"));
-    QCOMPARE(labelText("lblId"), QStringLiteral("ID:003 "));
+    // A read through the old link may come first; replacing the link then ends that connection
+    // and the window connects once more through the new one.
+    QTRY_COMPARE_WITH_TIMEOUT(labelText("lblConnection"), QStringLiteral("Connected"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(labelText("lblId"), QStringLiteral("ID:003 "), kWaitMs);
     QVERIFY(button("btnDownload")->isEnabled());
 }
 
