@@ -243,14 +243,6 @@
         <translation>%1  ID %2  序列号 %3</translation>
     </message>
     <message>
-        <source>ALARM</source>
-        <translation>报警</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>正常</translation>
-    </message>
-    <message>
         <source>Device</source>
         <translation>设备</translation>
     </message>
@@ -269,10 +261,6 @@
     <message>
         <source>Verdict</source>
         <translation>结论</translation>
-    </message>
-    <message>
-        <source>Unknown</source>
-        <translation>未知</translation>
     </message>
     <message>
         <source>The audit trail of the history folder cannot be written, so nothing was changed. Check that you may write to the folder and that the disk has free space.</source>
@@ -535,14 +523,6 @@
         <translation>%1 秒</translation>
     </message>
     <message>
-        <source>ALARM</source>
-        <translation>报警</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>正常</translation>
-    </message>
-    <message>
         <source>The key may stop recording</source>
         <translation>允许按键停止记录</translation>
     </message>
@@ -721,10 +701,6 @@
     <message>
         <source>%1: %2</source>
         <translation>%1：%2</translation>
-    </message>
-    <message>
-        <source>Unknown</source>
-        <translation>未知</translation>
     </message>
     <message>
         <source>Rows without a reading</source>
