@@ -7,7 +7,8 @@
 #      information, which keeps it quick to compile (on two cores without ccache about 9 minutes to
 #      build and 2.5 to test),
 #   4. a build with AddressSanitizer and UndefinedBehaviorSanitizer (clang), its tests, and a bounded run
-#      of every fuzz target.
+#      of every fuzz target (30 s each, FUZZ_SECONDS to change it): with the fixed seed it repeats the
+#      start of the mutations longer runs have explored, so the whole stays under 50 minutes on two cores.
 # Pass --quick to stop after step 2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -56,4 +57,4 @@ ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 LSAN_OPTIONS="suppressions=$
   ctest --test-dir build-asan --output-on-failure -j "$testjobs"
 
 echo "== fuzzing"
-./scripts/fuzz.sh build-asan "${FUZZ_SECONDS:-60}"
+./scripts/fuzz.sh build-asan "${FUZZ_SECONDS:-30}"
